@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("poemgrid: the game is not wired up yet");
+    return 0;
+}

@@ -1,0 +1,178 @@
+#include "engine/director/director.h"
+
+#include <algorithm>
+
+#include "engine/core/clock.h"
+#include "engine/media/render_backend.h"
+#include "engine/scene/draw_context.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+Director& Director::get() {
+    // Never destroyed: nodes released during static destruction still reach it.
+    static Director* director = new Director();
+    return *director;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (running_ || !scene) {
+        replaceScene(scene);
+        return;
+    }
+    running_ = scene;
+    events_.setRoot(scene);
+    scene->onEnter();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    pending_ = scene;
+    pendingKind_ = TransitionKind::None;
+    pendingDuration_ = 0;
+}
+
+void Director::replaceSceneWithFade(Scene* scene, float duration) {
+    if (!scene) return;
+    pending_ = scene;
+    pendingKind_ = TransitionKind::Fade;
+    pendingDuration_ = duration;
+}
+
+void Director::replaceSceneWithPageTurn(Scene* scene, float duration, bool) {
+    if (!scene) return;
+    pending_ = scene;
+    pendingKind_ = TransitionKind::PageTurnBackward;
+    pendingDuration_ = duration;
+}
+
+void Director::swapInPending() {
+    Ref<Scene> next = std::move(pending_);
+    pending_ = nullptr;
+    if (transition_.kind != TransitionKind::None) finishTransition();
+    if (pendingKind_ != TransitionKind::None && running_ && pendingDuration_ > 0) {
+        startTransition(next, pendingKind_, pendingDuration_);
+        return;
+    }
+    Ref<Scene> old = running_;
+    running_ = next;
+    events_.setRoot(next);
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    next->onEnter();
+}
+
+void Director::startTransition(Scene* scene, TransitionKind kind, float duration) {
+    transition_.kind = kind;
+    transition_.outgoing = running_;
+    transition_.incoming = scene;
+    transition_.duration = duration;
+    transition_.elapsed = 0;
+    events_.setBlocked(true);
+    scene->onEnter();
+}
+
+void Director::finishTransition() {
+    Ref<Scene> outgoing = std::move(transition_.outgoing);
+    Ref<Scene> incoming = std::move(transition_.incoming);
+    transition_ = Transition{};
+    running_ = incoming;
+    events_.setRoot(incoming);
+    if (outgoing) {
+        outgoing->onExit();
+        outgoing->cleanup();
+    }
+    events_.setBlocked(false);
+}
+
+void Director::mainLoop(float dt) {
+    if (!animating_) return;
+    ++frames_;
+    wallClock().advance(dt);
+    if (pending_) swapInPending();
+    if (!paused_) {
+        scheduler_.tick(dt);
+        actions_.tick(dt);
+    }
+    if (transition_.kind != TransitionKind::None) {
+        transition_.elapsed += dt;
+        if (transition_.elapsed + 1e-6 >= transition_.duration) finishTransition();
+    }
+}
+
+void Director::drawFrame(RenderBackend& backend) {
+    backend.beginFrame({0, 0, 0, 255});
+    DrawContext ctx(&backend);
+    if (transition_.kind != TransitionKind::None) {
+        float p = transition_.progress();
+        Rect full(0, 0, design_.width, design_.height);
+        if (transition_.kind == TransitionKind::Fade) {
+            // Out to black in the first half, in from black in the second.
+            Scene* shown = p < 0.5f ? transition_.outgoing.get() : transition_.incoming.get();
+            if (shown) shown->visit(ctx, Affine::identity());
+            float dark = p < 0.5f ? p * 2 : (1 - p) * 2;
+            ctx.fillRect(full, Affine::identity(),
+                         {0, 0, 0, static_cast<std::uint8_t>(std::clamp(dark, 0.0f, 1.0f) * 255)});
+        } else {
+            // A page turning backwards: the new page comes in from the left over the old one.
+            if (transition_.outgoing) transition_.outgoing->visit(ctx, Affine::identity());
+            float w = design_.width * p;
+            ctx.pushClip(Rect(0, 0, w, design_.height), Affine::identity());
+            if (transition_.incoming) transition_.incoming->visit(ctx, Affine::identity());
+            ctx.popClip();
+            ctx.fillRect(Rect(w - 6, 0, 6, design_.height), Affine::identity(), {0, 0, 0, 90});
+        }
+    } else if (running_) {
+        running_->visit(ctx, Affine::identity());
+    }
+    backend.endFrame();
+}
+
+float Director::viewScale() const {
+    if (design_.width <= 0 || design_.height <= 0) return 1;
+    return std::min(frameSize_.width / design_.width, frameSize_.height / design_.height);
+}
+
+Rect Director::viewportInPixels() const {
+    float s = viewScale();
+    float w = design_.width * s, h = design_.height * s;
+    return Rect((frameSize_.width - w) / 2, (frameSize_.height - h) / 2, w, h);
+}
+
+Vec2 Director::windowToDesign(Vec2 pixel) const {
+    Rect vp = viewportInPixels();
+    float s = viewScale();
+    if (s <= 0) return {0, 0};
+    return {(pixel.x - vp.minX()) / s, design_.height - (pixel.y - vp.minY()) / s};
+}
+
+void Director::end() {
+    if (transition_.kind != TransitionKind::None) finishTransition();
+    pending_ = nullptr;
+    if (running_) {
+        Ref<Scene> old = std::move(running_);
+        running_ = nullptr;
+        events_.setRoot(nullptr);
+        old->onExit();
+        old->cleanup();
+    }
+}
+
+void Director::reset() {
+    end();
+    actions_.reset();
+    scheduler_.reset();
+    events_.reset();
+    design_ = {720, 1280};
+    frameSize_ = {720, 1280};
+    viewName_.clear();
+    hasView_ = false;
+    animating_ = true;
+    paused_ = false;
+    interval_ = 1.0 / 60;
+    frames_ = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <string>
+
+#include "engine/action/action_manager.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/scheduler.h"
+#include "engine/input/event_dispatcher.h"
+
+namespace engine {
+
+class Scene;
+class RenderBackend;
+
+enum class TransitionKind { None, Fade, PageTurnBackward };
+
+// A scene change in progress: both scenes are on screen, touches are blocked.
+struct Transition {
+    TransitionKind kind = TransitionKind::None;
+    Ref<Scene> outgoing;
+    Ref<Scene> incoming;
+    float duration = 0;
+    double elapsed = 0;
+    float progress() const {
+        return duration > 0 ? static_cast<float>(elapsed < duration ? elapsed / duration : 1.0)
+                            : 1.0f;
+    }
+};
+
+// Runs the current scene: owns the virtual clock (scheduler), the actions, input routing, the
+// scene changes and the mapping of the design area onto the window.
+class Director {
+  public:
+    static Director& get();
+
+    // --- scenes ---
+    void runWithScene(Scene* scene);
+    // The change happens at the start of the next frame.
+    void replaceScene(Scene* scene);
+    void replaceSceneWithFade(Scene* scene, float duration = 0.5f);
+    void replaceSceneWithPageTurn(Scene* scene, float duration = 0.5f, bool backwards = true);
+    Scene* runningScene() const { return running_.get(); }
+    const Transition* transition() const {
+        return transition_.kind == TransitionKind::None ? nullptr : &transition_;
+    }
+
+    // --- frame loop ---
+    // One frame of dt seconds: pending scene change, timers and updates, actions, transition.
+    void mainLoop(float dt);
+    // Draws the current frame (scene or transition) into the backend.
+    void drawFrame(RenderBackend& backend);
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    bool isPaused() const { return paused_; }
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double animationInterval() const { return interval_; }
+    unsigned long long frameCount() const { return frames_; }
+    // Virtual seconds since start.
+    double time() const { return scheduler_.time(); }
+
+    // --- view and sizes ---
+    void setViewName(std::string name) {
+        viewName_ = std::move(name);
+        hasView_ = true;
+    }
+    const std::string& viewName() const { return viewName_; }
+    bool hasView() const { return hasView_; }
+    // Window size in pixels.
+    void setFrameSize(Size pixels) { frameSize_ = pixels; }
+    Size frameSize() const { return frameSize_; }
+    // The design area is kept whole and scaled uniformly to the window (bars where needed).
+    void setDesignResolution(Size design) { design_ = design; }
+    Size designResolution() const { return design_; }
+    Size winSize() const { return design_; }
+    Size visibleSize() const { return design_; }
+    Vec2 visibleOrigin() const { return {0, 0}; }
+    // Where the design area lands in the window: pixel rectangle (y down) and scale.
+    Rect viewportInPixels() const;
+    float viewScale() const;
+    // A window pixel (y down) as a design point (y up).
+    Vec2 windowToDesign(Vec2 pixel) const;
+
+    // --- services ---
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actions() { return actions_; }
+    EventDispatcher& events() { return events_; }
+
+    // Ends the running scene (exit callbacks run) and forgets it.
+    void end();
+    // Drops all state, for a fresh start in the same process (tests).
+    void reset();
+
+  private:
+    Director() = default;
+    void startTransition(Scene* scene, TransitionKind kind, float duration);
+    void swapInPending();
+    void finishTransition();
+
+    Scheduler scheduler_;
+    ActionManager actions_;
+    EventDispatcher events_;
+    Ref<Scene> running_;
+    Ref<Scene> pending_;
+    TransitionKind pendingKind_ = TransitionKind::None;
+    float pendingDuration_ = 0;
+    Transition transition_;
+    Size design_{720, 1280};
+    Size frameSize_{720, 1280};
+    std::string viewName_;
+    bool hasView_ = false;
+    bool animating_ = true;
+    bool paused_ = false;
+    double interval_ = 1.0 / 60;
+    unsigned long long frames_ = 0;
+};
+
+}  // namespace engine
