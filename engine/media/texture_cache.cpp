@@ -1,0 +1,67 @@
+#include "engine/media/texture_cache.h"
+
+#include "engine/core/log.h"
+#include "engine/media/image_decoder.h"
+#include "engine/store/files.h"
+
+namespace engine {
+
+Ref<Texture> TextureCache::makePlaceholder(const std::string& name, int width, int height) {
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bool check = ((x / 8) + (y / 8)) % 2 == 0;
+            std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = 255;
+            p[1] = check ? 0 : 255;
+            p[2] = 255;
+            p[3] = 255;
+        }
+    }
+    return make<Texture>(name, std::move(img), true);
+}
+
+Ref<Texture> TextureCache::get(std::string_view assetName) {
+    std::string name(assetName);
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    Ref<Texture> texture;
+    auto bytes = files().readAsset(name);
+    if (!bytes) {
+        log::warnOnce("texture", name, "missing picture \"" + name + "\", drawing a placeholder");
+    } else if (ImageDecoder* decoder = imageDecoder()) {
+        if (auto image = decoder->decode(*bytes)) {
+            texture = make<Texture>(name, std::move(*image));
+        } else {
+            log::warnOnce("texture", name,
+                          "picture \"" + name + "\" does not decode, drawing a placeholder");
+        }
+    } else {
+        log::warnOnce("texture", "<no decoder>",
+                      "no image decoder installed, drawing placeholders");
+    }
+    if (!texture) texture = makePlaceholder(name);
+    textures_[name] = texture;
+    return texture;
+}
+
+void TextureCache::put(const std::string& name, Ref<Texture> texture) {
+    textures_[name] = texture;
+}
+
+bool TextureCache::contains(std::string_view name) const {
+    return textures_.count(std::string(name)) != 0;
+}
+
+void TextureCache::clear() {
+    textures_.clear();
+}
+
+TextureCache& textureCache() {
+    static TextureCache* cache = new TextureCache();
+    return *cache;
+}
+
+}  // namespace engine
