@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "engine/store/files.h"
+#include "store_test_support.h"
+
+using engine::Files;
+using store_test::LogCapture;
+using store_test::TempDir;
+
+class StoreFilesNames : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StoreFilesNames, NameOutsideTheAssetsIsRefusedWithAWarning) {
+    TempDir dir;
+    dir.write("secret", "outside");
+    dir.write("assets/inner/x", "inside");
+    Files files;
+    files.setAssetsRoot(dir.file("assets"));
+
+    LogCapture log;
+    EXPECT_EQ(files.readAsset(GetParam()), std::nullopt);
+    EXPECT_EQ(files.fullAssetPath(GetParam()), "");
+    EXPECT_FALSE(files.assetExists(GetParam()));
+    EXPECT_FALSE(log.warnings().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreRefused, StoreFilesNames,
+                         ::testing::Values("../secret", "inner/../../secret", "..", "inner/..", "",
+                                           "/etc/passwd"));
+
+TEST(StoreFiles, ReadsAssetBytesAndWritesIntoTheWritableDir) {
+    TempDir dir;
+    const std::string bytes("\x00\x01\xff mesk\n", 9);
+    dir.write("assets/tr/mesk_tr", bytes);
+    dir.write("assets/a..b", "dots in a name are fine");
+    Files files;
+    files.setAssetsRoot(dir.file("assets") + "/");
+
+    EXPECT_EQ(files.fullAssetPath("tr/mesk_tr"), dir.file("assets") + "/tr/mesk_tr");
+    EXPECT_TRUE(files.assetExists("tr/mesk_tr"));
+    EXPECT_FALSE(files.assetExists("tr"));
+    std::optional<std::vector<unsigned char>> read = files.readAsset("tr/mesk_tr");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(read->begin(), read->end()), bytes);
+    EXPECT_TRUE(files.readAsset("a..b"));
+    EXPECT_EQ(files.readAsset("missing"), std::nullopt);
+
+    ASSERT_TRUE(files.setWritableDir(dir.file("data/poemgrid")));
+    EXPECT_EQ(files.writablePath(), dir.file("data/poemgrid") + "/");
+    const std::string target = files.writablePath() + "vaho";
+    ASSERT_TRUE(files.writeFile(target, std::vector<unsigned char>(100, 'o')));
+    ASSERT_TRUE(files.writeFile(target, *read));  // a rewrite truncates the old copy
+    EXPECT_EQ(dir.read("data/poemgrid/vaho"), bytes);
+
+    LogCapture log;
+    EXPECT_FALSE(files.writeFile(dir.file("nowhere/vaho"), *read));
+    EXPECT_FALSE(log.warnings().empty());
+}
