@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/director/director.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
+
+using namespace engine;
+
+namespace {
+
+// A layer covering a rectangle that records what it received.
+class Pad : public Layer {
+  public:
+    Pad(std::string name, std::vector<std::string>& log, bool claim)
+        : name_(std::move(name)), log_(log), claim_(claim) {}
+    bool onTouchBegan(Touch&) override {
+        log_.push_back(name_ + ":began");
+        return claim_;
+    }
+    void onTouchMoved(Touch&) override { log_.push_back(name_ + ":moved"); }
+    void onTouchEnded(Touch&) override { log_.push_back(name_ + ":ended"); }
+    void onTouchCancelled(Touch&) override { log_.push_back(name_ + ":cancelled"); }
+    void onKeyReleased(int code) override { log_.push_back(name_ + ":key" + std::to_string(code)); }
+
+  private:
+    std::string name_;
+    std::vector<std::string>& log_;
+    bool claim_;
+};
+
+class InputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Director::get().reset();
+        scene = Scene::create();
+        Director::get().runWithScene(scene);
+    }
+    void TearDown() override {
+        scene = nullptr;
+        Director::get().reset();
+    }
+    void tap(Vec2 p) {
+        auto& ev = Director::get().events();
+        ev.touchBegan(1, p);
+        ev.touchMoved(1, p + Vec2(1, 0));
+        ev.touchEnded(1, p + Vec2(1, 0));
+    }
+    Ref<Scene> scene;
+    std::vector<std::string> log;
+};
+
+TEST_F(InputTest, FrontMostNodeIsAskedFirstAndSwallowingStopsTheRest) {
+    auto back = make<Pad>("back", log, true);
+    auto front = make<Pad>("front", log, true);
+    scene->addChild(back, 0);
+    scene->addChild(front, 1);
+    back->setTouchEnabled(true, true);
+    front->setTouchEnabled(true, true);
+    tap({10, 10});
+    EXPECT_EQ(log, (std::vector<std::string>{"front:began", "front:moved", "front:ended"}));
+}
+
+TEST_F(InputTest, NonSwallowingClaimantsAllReceiveTheTouch) {
+    auto back = make<Pad>("back", log, true);
+    auto front = make<Pad>("front", log, true);
+    scene->addChild(back, 0);
+    scene->addChild(front, 1);
+    back->setTouchEnabled(true, false);
+    front->setTouchEnabled(true, false);
+    tap({10, 10});
+    EXPECT_EQ(log, (std::vector<std::string>{"front:began", "back:began", "front:moved",
+                                             "back:moved", "front:ended", "back:ended"}));
+}
+
+TEST_F(InputTest, OnlyAClaimedTouchGetsItsMovesAndEnd) {
+    auto front = make<Pad>("front", log, false);
+    auto back = make<Pad>("back", log, true);
+    scene->addChild(back, 0);
+    scene->addChild(front, 1);
+    front->setTouchEnabled(true, true);
+    back->setTouchEnabled(true, true);
+    tap({10, 10});
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"front:began", "back:began", "back:moved", "back:ended"}));
+}
+
+TEST_F(InputTest, FixedNegativePriorityComesBeforeTheSceneGraph) {
+    auto modal = make<Pad>("modal", log, true);
+    auto front = make<Pad>("front", log, true);
+    scene->addChild(front, 10);
+    scene->addChild(modal, 0);
+    front->setTouchEnabled(true, true);
+    modal->setTouchPriority(-128, true);
+    tap({10, 10});
+    EXPECT_EQ(log, (std::vector<std::string>{"modal:began", "modal:moved", "modal:ended"}));
+    log.clear();
+    modal->removeFromParent();
+    tap({10, 10});
+    EXPECT_EQ(log.front(), "front:began");
+}
+
+TEST_F(InputTest, HiddenAndRemovedLayersTakeNoTouches) {
+    auto pad = make<Pad>("pad", log, true);
+    scene->addChild(pad);
+    pad->setTouchEnabled(true, true);
+    pad->setVisible(false);
+    tap({10, 10});
+    EXPECT_TRUE(log.empty());
+    pad->setVisible(true);
+    pad->removeFromParent();
+    tap({10, 10});
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(InputTest, BackKeyReachesKeypadLayersOnRelease) {
+    auto pad = make<Pad>("pad", log, true);
+    scene->addChild(pad);
+    pad->setKeypadEnabled(true);
+    Director::get().events().keyPressed(keys::kBack);
+    EXPECT_TRUE(log.empty());
+    Director::get().events().keyReleased(keys::kBack);
+    EXPECT_EQ(log, (std::vector<std::string>{"pad:key6"}));
+}
+
+TEST_F(InputTest, TouchesDuringATransitionAreIgnored) {
+    auto pad = make<Pad>("pad", log, true);
+    auto next = Scene::create();
+    next->addChild(pad);
+    pad->setTouchEnabled(true, true);
+    Director::get().replaceSceneWithFade(next, 0.5f);
+    Director::get().mainLoop(1 / 60.f);
+    tap({10, 10});
+    EXPECT_TRUE(log.empty());
+    for (int i = 0; i < 31; ++i) Director::get().mainLoop(1 / 60.f);
+    tap({10, 10});
+    EXPECT_EQ(log.front(), "pad:began");
+}
+
+}  // namespace
