@@ -57,6 +57,11 @@ void Sprite::setFrameByName(std::string_view frameName) {
     fromFrame_ = true;
 }
 
+void Sprite::setImageFile(std::string_view fileName) {
+    setTexture(textureCache().get(fileName));
+    imageName_ = std::string(fileName);
+}
+
 void Sprite::draw(DrawContext& ctx, const Affine& transform) {
     if (!texture_) return;
     Color3 c = displayedColor();

@@ -26,6 +26,8 @@ class Sprite : public Node {
     void setTexture(Ref<Texture> texture);
     void setFrame(SpriteFrame* frame);
     void setFrameByName(std::string_view frameName);
+    // Shows a whole picture file (asset name), as create(fileName) does.
+    void setImageFile(std::string_view fileName);
     Texture* texture() const { return texture_.get(); }
     // The region of the texture shown, in texture coordinates.
     const Rect& uvRect() const { return uv_; }
