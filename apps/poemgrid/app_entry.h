@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "platform/headless/host_stand_in.h"
+
+namespace poemgrid {
+
+// One picture of the tour: driver commands that bring the screen up, then a screenshot.
+struct TourStop {
+    std::string name;
+    std::vector<std::string> commands;
+};
+
+// What the binary runs: the application, the host methods it calls and the walk through its
+// screens for --tour.
+struct AppEntry {
+    std::string title;  // for --help
+    std::function<std::unique_ptr<engine::Application>()> makeApplication;
+    std::vector<platform::HostMethod> hostMethods;
+    std::vector<TourStop> tour;
+};
+
+// A scene of the engine's own (sprites, labels, a menu, a progress bar, particles), run until
+// the game's start-up is plugged in.
+AppEntry sampleEntry();
+
+}  // namespace poemgrid

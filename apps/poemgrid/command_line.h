@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace poemgrid {
+
+enum class RunMode { Window, Headless, Tour, Help };
+
+struct CommandLine {
+    RunMode mode = RunMode::Window;
+    std::string assetsDir;  // empty: the folder beside the binary
+    std::string dataDir;    // empty: the user's data folder
+    std::optional<double> epoch;
+    bool driver = false;
+    std::string scriptFile;
+    std::string tourDir;
+};
+
+// Reads the arguments (without the program name). On a mistake returns nothing and sets
+// `error` to a one-line explanation.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
+
+std::string usageText(const std::string& runs);
+
+// "<folder of the running executable>/assets".
+std::string defaultAssetsDir();
+// $XDG_DATA_HOME/poemgrid, else ~/.local/share/poemgrid.
+std::string defaultDataDir();
+
+}  // namespace poemgrid

@@ -1,0 +1,74 @@
+#include "apps/poemgrid/tour.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/headless_platform.h"
+
+namespace poemgrid {
+
+namespace {
+// The same clock on every tour, so the pictures repeat.
+constexpr double kTourEpoch = 1700000000;
+
+std::string numbered(std::size_t index, const std::string& name) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%02zu-", index + 1);
+    return prefix + name + ".png";
+}
+}  // namespace
+
+int runTour(const AppEntry& entry, const std::string& assetsDir, const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) {
+        std::fprintf(stderr, "poemgrid: cannot make the tour folder %s\n", dir.c_str());
+        return 1;
+    }
+    // The tour never touches the player's own progress.
+    std::string pattern = (fs::temp_directory_path() / "poemgrid-tour-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "poemgrid: cannot make a temporary data folder\n");
+        return 1;
+    }
+    int code = 0;
+    {
+        platform::HeadlessPlatform headless({assetsDir, pattern, kTourEpoch, entry.hostMethods});
+        if (!headless.launch(entry.makeApplication())) {
+            std::fprintf(stderr, "poemgrid: the application did not start\n");
+            code = 1;
+        }
+        platform::Driver driver(headless);
+        for (std::size_t i = 0; code == 0 && i < entry.tour.size(); ++i) {
+            const TourStop& stop = entry.tour[i];
+            for (const std::string& command : stop.commands) {
+                std::string answer = driver.execute(command);
+                if (answer.rfind("{\"ok\":true", 0) != 0) {
+                    engine::log::error("tour",
+                                       stop.name + ": \"" + command + "\" answered " + answer);
+                    code = 1;
+                    break;
+                }
+            }
+            if (code != 0) break;
+            std::string path = (fs::path(dir) / numbered(i, stop.name)).string();
+            if (!headless.screenshot(path)) {
+                std::fprintf(stderr, "poemgrid: cannot write %s\n", path.c_str());
+                code = 1;
+                break;
+            }
+            std::printf("%s\n", path.c_str());
+            std::fflush(stdout);
+        }
+        headless.shutdown();
+    }
+    fs::remove_all(pattern, ec);
+    return code;
+}
+
+}  // namespace poemgrid

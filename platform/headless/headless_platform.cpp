@@ -1,0 +1,177 @@
+#include "platform/headless/headless_platform.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/clock.h"
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/director/director.h"
+#include "engine/input/touch.h"
+#include "engine/media/audio.h"
+#include "engine/media/image_decoder.h"
+#include "engine/scene/render_texture.h"
+#include "engine/scene/scene.h"
+#include "platform/sdl/engine_services.h"
+#include "platform/sdl/sdl_render_backend.h"
+
+namespace platform {
+
+namespace {
+constexpr int kFinger = 0;
+}
+
+HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(config)) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        engine::log::error("headless", std::string("no software renderer: ") + SDL_GetError());
+        return;
+    }
+    backend_ = std::make_unique<SdlRenderBackend>(renderer_);
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+    if (isRunning()) shutdown();
+    app_.reset();
+    engine::setOffscreenTargetFactory(nullptr);
+    if (backend_) backend_->releaseRenderer();
+    backend_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool HeadlessPlatform::launch(std::unique_ptr<engine::Application> app) {
+    engine::Director& director = engine::Director::get();
+    director.reset();
+    director.setFrameSize(engine::Size(kWidth, kHeight));
+    if (config_.epoch) {
+        engine::wallClock().pin(*config_.epoch);
+    } else {
+        engine::wallClock().unpin();
+    }
+    installEngineServices({config_.assetsDir, config_.dataDir, config_.hostMethods});
+    engine::audio().setBackend(std::make_unique<engine::RecordingAudioBackend>());
+    if (backend_) {
+        engine::setOffscreenTargetFactory([backend = backend_.get()](int w, int h) {
+            return backend->makeOffscreenTarget(w, h);
+        });
+    }
+    app_ = std::move(app);
+    shutDown_ = false;
+    touching_ = false;
+    return app_ && app_->didFinishLaunching();
+}
+
+void HeadlessPlatform::frame() {
+    engine::Director::get().mainLoop(kFrameSeconds);
+}
+
+void HeadlessPlatform::frames(int count) {
+    for (int i = 0; i < count; ++i) frame();
+}
+
+void HeadlessPlatform::wait(double seconds) {
+    if (seconds <= 0) return;
+    frames(static_cast<int>(std::lround(seconds / kFrameSeconds)));
+}
+
+double HeadlessPlatform::time() const {
+    return engine::Director::get().time();
+}
+
+void HeadlessPlatform::down(engine::Vec2 at) {
+    engine::Director::get().events().touchBegan(kFinger, at);
+    touching_ = true;
+    frame();
+}
+
+void HeadlessPlatform::move(engine::Vec2 at) {
+    engine::Director::get().events().touchMoved(kFinger, at);
+    frame();
+}
+
+void HeadlessPlatform::up(engine::Vec2 at) {
+    engine::Director::get().events().touchEnded(kFinger, at);
+    touching_ = false;
+    frame();
+}
+
+void HeadlessPlatform::cancel() {
+    engine::Director::get().events().touchCancelled(kFinger);
+    touching_ = false;
+    frame();
+}
+
+void HeadlessPlatform::tap(engine::Vec2 at) {
+    down(at);
+    up(at);
+}
+
+void HeadlessPlatform::drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
+    down(from);
+    int steps = std::max(1, static_cast<int>(std::lround(seconds / kFrameSeconds)));
+    for (int i = 1; i <= steps; ++i) {
+        float f = static_cast<float>(i) / static_cast<float>(steps);
+        move({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+    }
+    up(to);
+}
+
+void HeadlessPlatform::keyBack() {
+    engine::EventDispatcher& events = engine::Director::get().events();
+    events.keyPressed(engine::keys::kBack);
+    events.keyReleased(engine::keys::kBack);
+    frame();
+}
+
+void HeadlessPlatform::background() {
+    if (isRunning()) app_->didEnterBackground();
+    frame();
+}
+
+void HeadlessPlatform::foreground() {
+    if (isRunning()) app_->willEnterForeground();
+    frame();
+}
+
+void HeadlessPlatform::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (app_) app_->shutdown();
+    finishEngineServices();
+}
+
+std::string HeadlessPlatform::dumpScene() const {
+    engine::Scene* scene = engine::Director::get().runningScene();
+    if (!scene) return "null";
+    engine::JsonWriter out;
+    scene->describe(out);
+    return out.take();
+}
+
+engine::Image HeadlessPlatform::capture() {
+    engine::Image image;
+    if (!backend_) return image;
+    engine::Director::get().drawFrame(*backend_);
+    image.width = surface_->w;
+    image.height = surface_->h;
+    std::size_t row = static_cast<std::size_t>(image.width) * 4;
+    image.rgba.resize(row * image.height);
+    SDL_LockSurface(surface_);
+    const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(&image.rgba[row * y], src + static_cast<std::size_t>(surface_->pitch) * y, row);
+    SDL_UnlockSurface(surface_);
+    return image;
+}
+
+bool HeadlessPlatform::screenshot(const std::string& path) {
+    engine::Image image = capture();
+    engine::ImageDecoder* codec = engine::imageDecoder();
+    return image.width > 0 && codec && codec->writePng(image, path);
+}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/math.h"
+#include "engine/media/texture.h"
+#include "platform/headless/host_stand_in.h"
+
+struct SDL_Surface;
+struct SDL_Renderer;
+
+namespace platform {
+
+class SdlRenderBackend;
+
+struct HeadlessConfig {
+    std::string assetsDir;
+    std::string dataDir;
+    // Pins the wall clock ("the current time in seconds") to this value at launch; it then
+    // moves with virtual time only.
+    std::optional<double> epoch;
+    std::vector<HostMethod> hostMethods;
+};
+
+// Runs an application without a window: exact 1/60 s frames of virtual time, input injected
+// in design coordinates, drawing into a 720 x 1280 software surface on demand, recorded audio
+// (engine::audio().takeEvents()) and recorded host calls (engine::hostBridge().takeCalls()).
+// One instance at a time: the engine's services are process-wide.
+class HeadlessPlatform {
+  public:
+    static constexpr float kFrameSeconds = 1.0f / 60;
+    static constexpr int kWidth = 720;
+    static constexpr int kHeight = 1280;
+
+    explicit HeadlessPlatform(HeadlessConfig config);
+    // Runs the shutdown sequence if the application is still up.
+    ~HeadlessPlatform();
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+    // Fresh director and services, then the application's launch. False when it reports
+    // failure (the platform stays usable for inspection).
+    bool launch(std::unique_ptr<engine::Application> app);
+    engine::Application* application() const { return app_.get(); }
+    bool isRunning() const { return app_ != nullptr && !shutDown_; }
+
+    // --- virtual time ---
+    void frame();
+    void frames(int count);
+    // Whole frames closest to the duration.
+    void wait(double seconds);
+    // Virtual seconds since launch.
+    double time() const;
+
+    // --- input, each followed by one frame ---
+    void tap(engine::Vec2 at);
+    void down(engine::Vec2 at);
+    void move(engine::Vec2 at);
+    void up(engine::Vec2 at);
+    void cancel();
+    // Down at `from`, moves spread over `seconds` of frames, up at `to`.
+    void drag(engine::Vec2 from, engine::Vec2 to, double seconds);
+    void keyBack();
+    void background();
+    void foreground();
+
+    // The application's shutdown, then the end of the scene and of the settings store.
+    void shutdown();
+
+    // --- looking ---
+    // The running scene as one JSON object ("null" when there is none).
+    std::string dumpScene() const;
+    // Draws the current frame and returns its pixels, rows top-down.
+    engine::Image capture();
+    bool screenshot(const std::string& path);
+    SdlRenderBackend& renderBackend() { return *backend_; }
+
+  private:
+    HeadlessConfig config_;
+    std::unique_ptr<engine::Application> app_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlRenderBackend> backend_;
+    bool shutDown_ = false;
+    bool touching_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/sdl/engine_services.h"
+
+#include <memory>
+
+#include "engine/core/host_bridge.h"
+#include "engine/core/log.h"
+#include "engine/director/director.h"
+#include "engine/media/audio.h"
+#include "engine/media/image_decoder.h"
+#include "engine/store/files.h"
+#include "engine/store/settings_store.h"
+#include "platform/sdl/sdl_image_decoder.h"
+
+#if __has_include("platform/sdl/ttf_font_provider.h")
+#include "platform/sdl/ttf_font_provider.h"
+#define POEMGRID_HAS_TTF_FONTS 1
+#endif
+
+namespace platform {
+
+void installEngineServices(const ServicesConfig& config) {
+    engine::files().setAssetsRoot(config.assetsDir);
+    if (!engine::files().setWritableDir(config.dataDir))
+        engine::log::warn("platform", "writable directory " + config.dataDir + " is not usable");
+    engine::settings().open(engine::files().writablePath() + "settings.db");
+
+    if (!engine::imageDecoder()) engine::setImageDecoder(std::make_unique<SdlImageDecoder>());
+#ifdef POEMGRID_HAS_TTF_FONTS
+    installTtfFontProvider();
+#else
+    // TODO(fonts): call installTtfFontProvider() here once platform/sdl/ttf_font_provider.h
+    // is in the tree; the include above picks it up by itself.
+    engine::log::warnOnce("platform", "<no fonts>", "no font provider in this build");
+#endif
+
+    auto virtualTime = [] { return engine::Director::get().time(); };
+    engine::audio().setTimeSource(virtualTime);
+    engine::hostBridge().setTimeSource(virtualTime);
+    registerHostStandIns(config.hostMethods);
+    // A fresh run reports only what it asked for itself.
+    engine::audio().takeEvents();
+    engine::hostBridge().takeCalls();
+}
+
+void finishEngineServices() {
+    engine::Director::get().end();
+    engine::settings().flush();
+    engine::settings().close();
+}
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+#include "platform/sdl/mixer_audio_backend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/store/files.h"
+
+namespace platform {
+
+namespace {
+constexpr const char* kComponent = "audio";
+constexpr int kChannels = 16;
+
+bool openMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+MixerAudioBackend::MixerAudioBackend() {
+    open_ = openDevice();
+}
+
+MixerAudioBackend::~MixerAudioBackend() {
+    closeDevice();
+}
+
+bool MixerAudioBackend::openDevice() {
+    bool opened = openMixer();
+    if (!opened) {
+        std::string reason = SDL_GetError();
+        // No sound card (a server, a container): the dummy driver keeps time without output.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        opened = openMixer();
+        if (!opened) {
+            engine::log::warn(kComponent, "no audio at all (" + reason + "); staying silent");
+            return false;
+        }
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    dummy_ = driver && std::strcmp(driver, "dummy") == 0;
+    if (dummy_) engine::log::info(kComponent, "no audio device; playing on the dummy driver");
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        engine::log::warn(kComponent, std::string("no MP3 decoding: ") + Mix_GetError());
+    Mix_AllocateChannels(kChannels);
+    return true;
+}
+
+void MixerAudioBackend::closeDevice() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [name, chunk] : effects_)
+        if (chunk) Mix_FreeChunk(chunk);
+    effects_.clear();
+    for (auto& [name, t] : tracks_)
+        if (t->music) Mix_FreeMusic(t->music);
+    tracks_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+}
+
+int MixerAudioBackend::volumeFor(float gain) {
+    return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+void MixerAudioBackend::panningFor(float pan, int& left, int& right) {
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    left = static_cast<int>(std::lround(255 * std::min(1.0f, 1.0f - pan)));
+    right = static_cast<int>(std::lround(255 * std::min(1.0f, 1.0f + pan)));
+}
+
+Mix_Chunk* MixerAudioBackend::effect(const std::string& file) {
+    if (auto it = effects_.find(file); it != effects_.end()) return it->second;
+    Mix_Chunk* chunk = nullptr;
+    if (auto bytes = engine::files().readAsset(file)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!chunk)
+            engine::log::warnOnce(
+                kComponent, file,
+                "sound \"" + file + "\" does not decode (" + Mix_GetError() + "); staying silent");
+    } else {
+        engine::log::warnOnce(kComponent, file, "missing sound \"" + file + "\"; staying silent");
+    }
+    effects_[file] = chunk;
+    return chunk;
+}
+
+MixerAudioBackend::Track* MixerAudioBackend::track(const std::string& file) {
+    if (auto it = tracks_.find(file); it != tracks_.end()) return it->second.get();
+    auto t = std::make_unique<Track>();
+    if (auto bytes = engine::files().readAsset(file)) {
+        t->bytes = std::move(*bytes);
+        SDL_RWops* rw = SDL_RWFromConstMem(t->bytes.data(), static_cast<int>(t->bytes.size()));
+        t->music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+        if (!t->music)
+            engine::log::warnOnce(
+                kComponent, file,
+                "music \"" + file + "\" does not decode (" + Mix_GetError() + "); staying silent");
+    } else {
+        engine::log::warnOnce(kComponent, file, "missing music \"" + file + "\"; staying silent");
+    }
+    Track* raw = t.get();
+    tracks_[file] = std::move(t);
+    return raw;
+}
+
+void MixerAudioBackend::playEffect(const std::string& file, bool loop, float, float pan,
+                                   float gain) {
+    if (!open_) return;
+    Mix_Chunk* chunk = effect(file);
+    if (!chunk) return;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) return;  // every channel busy: this effect is dropped
+    Mix_Volume(channel, volumeFor(gain));
+    int left = 255, right = 255;
+    panningFor(pan, left, right);
+    Mix_SetPanning(channel, static_cast<Uint8>(left), static_cast<Uint8>(right));
+}
+
+void MixerAudioBackend::playMusic(const std::string& file, bool loop) {
+    if (!open_) return;
+    Track* t = track(file);
+    Mix_HaltMusic();
+    if (t->music) Mix_PlayMusic(t->music, loop ? -1 : 1);
+}
+
+void MixerAudioBackend::stopMusic() {
+    if (open_) Mix_HaltMusic();
+}
+
+void MixerAudioBackend::pauseMusic() {
+    if (open_) Mix_PauseMusic();
+}
+
+void MixerAudioBackend::resumeMusic() {
+    if (open_) Mix_ResumeMusic();
+}
+
+bool MixerAudioBackend::isMusicPlaying() const {
+    return open_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+void MixerAudioBackend::end() {
+    closeDevice();
+}
+
+}  // namespace platform

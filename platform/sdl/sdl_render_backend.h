@@ -1,0 +1,90 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/media/render_backend.h"
+#include "engine/scene/render_texture.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+// Where the design area lands on an output of some pixel size: scaled uniformly to fit whole
+// (show-all), centred, with bars on the sides that are left over.
+struct ViewMapping {
+    float scale = 1;
+    float offsetX = 0;  // pixels from the left edge to the design area
+    float offsetY = 0;  // pixels from the top edge
+    engine::Size design;
+    int outputWidth = 0;
+    int outputHeight = 0;
+
+    static ViewMapping showAll(engine::Size design, int outputWidth, int outputHeight);
+    // A design point (y up) as an output pixel position (y down).
+    engine::Vec2 toPixels(engine::Vec2 design) const;
+    // The design area in output pixels, rounded to whole pixels: x, y, w, h.
+    void viewport(int& x, int& y, int& w, int& h) const;
+};
+
+// Draws the engine's triangles with SDL_RenderGeometry into a window, a surface or an
+// off-screen texture. Textures are uploaded on first use and again when their pixels change;
+// every backend on one renderer shares the uploads.
+class SdlRenderBackend : public engine::RenderBackend {
+  public:
+    // The renderer must outlive the backend.
+    explicit SdlRenderBackend(SDL_Renderer* renderer);
+    ~SdlRenderBackend() override;
+    SdlRenderBackend(const SdlRenderBackend&) = delete;
+    SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+    // The design size mapped onto the output; unset, the director's design resolution.
+    void setDesignArea(std::optional<engine::Size> design) { designArea_ = design; }
+    // The mapping of the frame being drawn (or the last one).
+    const ViewMapping& mapping() const { return mapping_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+    void beginFrame(engine::Color4 clear) override;
+    void drawTriangles(const engine::Texture* texture, const engine::Vertex* vertices,
+                       int vertexCount, const int* indices, int indexCount) override;
+    void pushClip(const engine::Rect& designRect) override;
+    void popClip() override;
+    void endFrame() override;
+
+    // Called before the renderer is destroyed: frees every upload and stops drawing, so
+    // textures and render textures that live on never touch the dead renderer.
+    void releaseRenderer();
+
+    // A target of its own on the same renderer, for render textures.
+    std::unique_ptr<engine::OffscreenTarget> makeOffscreenTarget(int width, int height);
+
+    struct Uploads;
+
+  private:
+    class Offscreen;
+    SdlRenderBackend(SDL_Renderer* renderer, std::shared_ptr<Uploads> uploads);
+    SDL_Texture* textureFor(const engine::Texture& texture);
+    void applyClip();
+    engine::Size designSize() const;
+
+    SDL_Renderer* renderer_;
+    std::shared_ptr<Uploads> uploads_;
+    std::optional<engine::Size> designArea_;
+    ViewMapping mapping_;
+    struct PixelRect {
+        int x, y, w, h;
+    };
+    std::vector<PixelRect> clips_;
+    bool clippedAway_ = false;
+    // Off-screen drawing switches the renderer's target for the frame and restores it after.
+    SDL_Texture* target_ = nullptr;
+    SDL_Texture* previousTarget_ = nullptr;
+    engine::Image targetPixels_;
+    std::vector<int> scratchIndices_;
+    std::vector<unsigned char> scratchVertices_;
+};
+
+}  // namespace platform

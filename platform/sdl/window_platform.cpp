@@ -1,0 +1,267 @@
+#include "platform/sdl/window_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "engine/core/log.h"
+#include "engine/director/director.h"
+#include "engine/input/touch.h"
+#include "engine/media/audio.h"
+#include "engine/media/image_decoder.h"
+#include "engine/scene/render_texture.h"
+#include "engine/store/files.h"
+#include "platform/sdl/engine_services.h"
+#include "platform/sdl/mixer_audio_backend.h"
+#include "platform/sdl/sdl_render_backend.h"
+
+namespace platform {
+
+namespace {
+constexpr int kFinger = 0;
+constexpr float kDesignWidth = 720, kDesignHeight = 1280;
+// A frame longer than this (a debugger stop, a suspended laptop) is cut short, so animations
+// do not jump to their ends.
+constexpr float kLongestFrame = 0.25f;
+
+bool isBackKey(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
+}  // namespace
+
+DesktopWindow::DesktopWindow(WindowConfig config) : config_(std::move(config)) {}
+
+DesktopWindow::~DesktopWindow() {
+    shutdown();
+    app_.reset();
+    engine::setOffscreenTargetFactory(nullptr);
+    if (backend_) backend_->releaseRenderer();
+    backend_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool DesktopWindow::open() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    videoStarted_ = true;
+
+    // Portrait, as tall as the screen comfortably allows.
+    int height = 960;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+        height = std::clamp(usable.h * 9 / 10, 320, 1280);
+    int width = static_cast<int>(height * kDesignWidth / kDesignHeight);
+    title_ = "Poem Grid";
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error_ = std::string("cannot create a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+        error_ = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    backend_ = std::make_unique<SdlRenderBackend>(renderer_);
+
+    installEngineServices({config_.assetsDir, config_.dataDir, config_.hostMethods});
+    engine::audio().setBackend(std::make_unique<MixerAudioBackend>());
+    engine::setOffscreenTargetFactory(
+        [backend = backend_.get()](int w, int h) { return backend->makeOffscreenTarget(w, h); });
+    syncFrameSize();
+    return true;
+}
+
+bool DesktopWindow::launch(std::unique_ptr<engine::Application> app) {
+    app_ = std::move(app);
+    bool ok = app_ && app_->didFinishLaunching();
+    syncTitle();
+    return ok;
+}
+
+void DesktopWindow::syncFrameSize() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    engine::Director::get().setFrameSize(
+        engine::Size(static_cast<float>(w), static_cast<float>(h)));
+}
+
+void DesktopWindow::syncTitle() {
+    const std::string& name = engine::Director::get().viewName();
+    if (!name.empty() && name != title_) {
+        title_ = name;
+        SDL_SetWindowTitle(window_, title_.c_str());
+    }
+}
+
+engine::Vec2 DesktopWindow::mouseToDesign(int x, int y) const {
+    // Mouse positions are in window points; the renderer may have more pixels (high DPI).
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    float px = x * static_cast<float>(pw) / std::max(ww, 1);
+    float py = y * static_cast<float>(ph) / std::max(wh, 1);
+    return engine::Director::get().windowToDesign({px, py});
+}
+
+void DesktopWindow::handleEvent(const SDL_Event& e) {
+    engine::EventDispatcher& events = engine::Director::get().events();
+    switch (e.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!backgrounded_ && app_) {
+                        backgrounded_ = true;
+                        app_->didEnterBackground();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (backgrounded_ && app_) {
+                        backgrounded_ = false;
+                        app_->willEnterForeground();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    syncFrameSize();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (fingerDown_) {
+                        fingerDown_ = false;
+                        events.touchCancelled(kFinger);
+                    }
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    closed_ = true;
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
+                fingerDown_ = true;
+                events.touchBegan(kFinger, mouseToDesign(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (fingerDown_) events.touchMoved(kFinger, mouseToDesign(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && fingerDown_) {
+                fingerDown_ = false;
+                events.touchEnded(kFinger, mouseToDesign(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (isBackKey(e.key.keysym.sym)) events.keyPressed(engine::keys::kBack);
+            if (e.key.keysym.sym == SDLK_F12) screenshotWanted_ = true;
+            break;
+        case SDL_KEYUP:
+            if (isBackKey(e.key.keysym.sym)) events.keyReleased(engine::keys::kBack);
+            break;
+    }
+}
+
+bool DesktopWindow::pumpEvents() {
+    SDL_Event e;
+    while (!closed_ && SDL_PollEvent(&e)) handleEvent(e);
+    return !closed_;
+}
+
+engine::Image DesktopWindow::readBack() const {
+    engine::Image image;
+    SDL_GetRendererOutputSize(renderer_, &image.width, &image.height);
+    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             image.width * 4) != 0) {
+        engine::log::warn("window", std::string("cannot read the window back: ") + SDL_GetError());
+        return {};
+    }
+    return image;
+}
+
+void DesktopWindow::writeScreenshot(const engine::Image& image) {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::string path = engine::files().writablePath() + "screenshot-" + stamp + ".png";
+    engine::ImageDecoder* codec = engine::imageDecoder();
+    if (image.width > 0 && codec && codec->writePng(image, path)) {
+        lastScreenshot_ = path;
+        engine::log::info("window", "screenshot written to " + path);
+    }
+}
+
+void DesktopWindow::step(float dt) {
+    engine::Director& director = engine::Director::get();
+    director.mainLoop(dt);
+    syncTitle();
+    director.drawFrame(*backend_);
+    if (screenshotWanted_) {
+        screenshotWanted_ = false;
+        writeScreenshot(readBack());
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+engine::Image DesktopWindow::capture() {
+    engine::Director::get().drawFrame(*backend_);
+    engine::Image image = readBack();
+    SDL_RenderPresent(renderer_);
+    return image;
+}
+
+int DesktopWindow::run() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (pumpEvents()) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        float dt = std::min(static_cast<float>(start - last) / frequency, kLongestFrame);
+        last = start;
+        step(dt);
+        // Hold the director's frame rate; in the background, only wake for events.
+        double interval = engine::Director::get().animationInterval();
+        if (backgrounded_ || !engine::Director::get().isAnimating()) interval = 0.1;
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+        if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+    }
+    shutdown();
+    return 0;
+}
+
+void DesktopWindow::shutdown() {
+    if (shutDown_ || !backend_) return;
+    shutDown_ = true;
+    if (app_) app_->shutdown();
+    finishEngineServices();
+    engine::audio().setBackend(nullptr);
+}
+
+int runWindow(const WindowConfig& config, std::unique_ptr<engine::Application> app) {
+    DesktopWindow window(config);
+    if (!window.open()) {
+        std::fprintf(stderr, "poemgrid: %s\n", window.error().c_str());
+        return 1;
+    }
+    if (!window.launch(std::move(app))) {
+        std::fprintf(stderr, "poemgrid: the application did not start\n");
+        return 1;
+    }
+    return window.run();
+}
+
+}  // namespace platform
