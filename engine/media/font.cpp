@@ -1,0 +1,32 @@
+#include "engine/media/font.h"
+
+#include "engine/media/font_cache.h"
+#include "engine/media/glyph_atlas.h"
+
+namespace engine {
+
+Font::Font() = default;
+Font::~Font() = default;
+
+GlyphAtlas& Font::glyphAtlas() {
+    if (!atlas_) atlas_ = std::make_unique<GlyphAtlas>(*this);
+    return *atlas_;
+}
+
+namespace {
+std::unique_ptr<FontProvider>& currentProvider() {
+    static std::unique_ptr<FontProvider> provider;
+    return provider;
+}
+}  // namespace
+
+void setFontProvider(std::unique_ptr<FontProvider> provider) {
+    currentProvider() = std::move(provider);
+    fontCache().clear();
+}
+
+FontProvider* fontProvider() {
+    return currentProvider().get();
+}
+
+}  // namespace engine

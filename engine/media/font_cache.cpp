@@ -1,0 +1,125 @@
+#include "engine/media/font_cache.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/media/fixed_metrics_font.h"
+#include "engine/store/files.h"
+#include "engine/store/plist.h"
+
+namespace engine {
+
+namespace {
+
+bool looksLikeFontFile(std::string_view name) {
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string ext(name.substr(dot + 1));
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == "ttf" || ext == "ttc" || ext == "otf" || ext == "otc";
+}
+
+// Table entries name a file under fonts/; a value that already carries the folder is accepted.
+std::string aliasFilePath(const std::string& value) {
+    if (value.rfind("fonts/", 0) == 0) return value;
+    return "fonts/" + value;
+}
+
+}  // namespace
+
+int fontPixelSize(float size) {
+    if (!(size >= 1)) return 1;  // also catches NaN
+    return static_cast<int>(std::lround(std::min(size, 4096.0f)));
+}
+
+const std::vector<std::pair<std::string, std::string>>& FontCache::aliases() {
+    if (aliasesLoaded_) return aliases_;
+    aliasesLoaded_ = true;
+    if (!files().assetExists(kAliasTable)) return aliases_;
+    auto table = readPlist(kAliasTable);  // warns itself when malformed
+    if (!table) return aliases_;
+    for (const std::string& key : table->keys()) {
+        std::string file = table->str(key);
+        if (!file.empty()) aliases_.emplace_back(key, file);
+    }
+    return aliases_;
+}
+
+std::string FontCache::resolve(const std::string& fontName) {
+    if (looksLikeFontFile(fontName)) return fontName;
+    const auto& table = aliases();
+    // No name asks for the default font, the table's first.
+    if (fontName.empty() && !table.empty()) return aliasFilePath(table.front().second);
+    for (const auto& [name, file] : table)
+        if (name == fontName) return aliasFilePath(file);
+    if (table.empty()) {
+        log::warnOnce("font", fontName,
+                      "no font table \"" + std::string(kAliasTable) + "\" for \"" + fontName +
+                          "\", using the built-in fixed-metrics font");
+        return "";
+    }
+    log::warnOnce("font", fontName,
+                  "font \"" + fontName + "\" is not in \"" + kAliasTable + "\", using \"" +
+                      table.front().first + "\"");
+    return aliasFilePath(table.front().second);
+}
+
+Ref<Font> FontCache::open(const std::string& assetPath, int pixelSize) {
+    std::string key = assetPath + '\n' + std::to_string(pixelSize);
+    if (auto it = byFile_.find(key); it != byFile_.end()) return it->second;
+    Ref<Font> font;
+    if (!assetPath.empty()) {
+        if (!files().assetExists(assetPath)) {
+            log::warnOnce(
+                "font", assetPath,
+                "missing font file \"" + assetPath + "\", using the built-in fixed-metrics font");
+        } else if (FontProvider* provider = fontProvider()) {
+            font = provider->open(files().fullAssetPath(assetPath), pixelSize);
+            if (!font)
+                log::warnOnce("font", assetPath,
+                              "font file \"" + assetPath +
+                                  "\" does not open, using the built-in fixed-metrics font");
+        } else {
+            log::warnOnce("font", "<no provider>",
+                          "no font provider installed, using the built-in fixed-metrics font");
+        }
+    }
+    if (!font) {
+        std::string fixedKey = "\n" + std::to_string(pixelSize);
+        if (auto it = byFile_.find(fixedKey); it != byFile_.end()) {
+            font = it->second;
+        } else {
+            font = make<FixedMetricsFont>(static_cast<float>(pixelSize));
+            byFile_[fixedKey] = font;
+        }
+    }
+    byFile_[key] = font;
+    return font;
+}
+
+Ref<Font> FontCache::get(std::string_view fontName, float size) {
+    const int pixelSize = fontPixelSize(size);
+    std::string name(fontName);
+    std::string key = name + '\n' + std::to_string(pixelSize);
+    if (auto it = byRequest_.find(key); it != byRequest_.end()) return it->second;
+    Ref<Font> font = open(resolve(name), pixelSize);
+    byRequest_[key] = font;
+    return font;
+}
+
+void FontCache::clear() {
+    aliasesLoaded_ = false;
+    aliases_.clear();
+    byRequest_.clear();
+    byFile_.clear();
+}
+
+FontCache& fontCache() {
+    static FontCache* cache = new FontCache();
+    return *cache;
+}
+
+}  // namespace engine
