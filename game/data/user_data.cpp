@@ -1,0 +1,114 @@
+#include "game/data/user_data.h"
+
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/store/settings_store.h"
+
+UserData g_userData;
+
+namespace user_keys {
+
+namespace {
+std::string format(const char* pattern, int a, int b = 0) {
+    char key[64];
+    std::snprintf(key, sizeof key, pattern, a, b);
+    return key;
+}
+}  // namespace
+
+std::string poemStarNum(int grade, int poem) {
+    return format(kPoemStarNum, grade, poem);
+}
+std::string enableQuestionNum(int grade) {
+    return format(kEnableQuestionNum, grade);
+}
+std::string gradeStarNum(int grade) {
+    return format(kGradeStarNum, grade);
+}
+
+}  // namespace user_keys
+
+void g_setDefaultUserData() {
+    for (int count : kGradePoemCounts) {
+        StageSavaData stage;
+        stage.questions.resize(static_cast<std::size_t>(count));
+        stage.enableQuestionNum = 1;
+        stage.starNum = 0;
+        g_userData.stages.push_back(std::move(stage));
+    }
+    g_userData.bGoodMark = false;
+    g_userData.allScore = 50;
+    g_userData.clsrwPassNum = 1;
+}
+
+void g_readUserData() {
+    engine::SettingsStore& store = engine::settings();
+    if (store.getBool(user_keys::kDataExisted, false)) {
+        for (std::size_t g = 0; g < g_userData.stages.size(); ++g) {
+            StageSavaData& stage = g_userData.stages[g];
+            const int grade = static_cast<int>(g) + 1;
+            for (std::size_t n = 0; n < stage.questions.size(); ++n) {
+                stage.questions[n].starNum =
+                    store.getInt(user_keys::poemStarNum(grade, static_cast<int>(n) + 1), 0);
+            }
+            stage.enableQuestionNum = store.getInt(user_keys::enableQuestionNum(grade), 1);
+            stage.starNum = store.getInt(user_keys::gradeStarNum(grade), 0);
+        }
+    }
+    for (StageSavaData& stage : g_userData.stages)
+        for (QuestionSaveData& question : stage.questions) question.text.clear();
+    g_userData.bGoodMark = store.getBool(user_keys::kGoodMark, false);
+    g_userData.allScore = store.getInt(user_keys::kAllScore, 50);
+    g_userData.clsrwPassNum = store.getInt(user_keys::kClsrwPassNum, 1);
+    g_userData.ggxsPassNum = store.getInt(user_keys::kGgxsPassNum, 1);
+    g_userData.ddrlPassNum = store.getInt(user_keys::kDdrlPassNum, 1);
+}
+
+void g_savePassUserData(int grade, int poemNum) {
+    if (grade < 1 || static_cast<std::size_t>(grade) > g_userData.stages.size()) {
+        engine::log::warn("progress", "no grade " + std::to_string(grade) + " to save");
+        return;
+    }
+    const StageSavaData& stage = g_userData.stages[static_cast<std::size_t>(grade - 1)];
+    if (poemNum < 1 || static_cast<std::size_t>(poemNum) > stage.questions.size()) {
+        engine::log::warn("progress", "no poem " + std::to_string(poemNum) + " in grade " +
+                                          std::to_string(grade) + " to save");
+        return;
+    }
+    engine::SettingsStore& store = engine::settings();
+    store.setBool(user_keys::kDataExisted, true);
+    store.setInt(user_keys::poemStarNum(grade, poemNum),
+                 stage.questions[static_cast<std::size_t>(poemNum - 1)].starNum);
+    store.setInt(user_keys::enableQuestionNum(grade), stage.enableQuestionNum);
+    store.setInt(user_keys::gradeStarNum(grade), stage.starNum);
+    store.setInt(user_keys::kAllScore, g_userData.allScore);
+}
+
+void g_saveUserScore() {
+    engine::settings().setInt(user_keys::kAllScore, g_userData.allScore);
+    engine::settings().flush();
+}
+
+void g_saveGoodMarkFlag() {
+    engine::settings().setBool(user_keys::kGoodMark, g_userData.bGoodMark);
+    engine::settings().flush();
+}
+
+void g_clsrw_saveUserData() {
+    engine::settings().setInt(user_keys::kAllScore, g_userData.allScore);
+    engine::settings().setInt(user_keys::kClsrwPassNum, g_userData.clsrwPassNum);
+    engine::settings().flush();
+}
+
+void g_ggxs_saveUserData() {
+    engine::settings().setInt(user_keys::kAllScore, g_userData.allScore);
+    engine::settings().setInt(user_keys::kGgxsPassNum, g_userData.ggxsPassNum);
+    engine::settings().flush();
+}
+
+void g_ddrl_saveUserData() {
+    engine::settings().setInt(user_keys::kAllScore, g_userData.allScore);
+    engine::settings().setInt(user_keys::kDdrlPassNum, g_userData.ddrlPassNum);
+    engine::settings().flush();
+}
