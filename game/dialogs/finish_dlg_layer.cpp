@@ -1,0 +1,322 @@
+#include "game/dialogs/finish_dlg_layer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/action/actions.h"
+#include "engine/director/director.h"
+#include "engine/media/audio.h"
+#include "engine/scene/label.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "engine/store/settings_store.h"
+#include "game/app/globals.h"
+#include "game/app/screen_links.h"
+#include "game/data/user_data.h"
+#include "game/dialogs/w_scroll_label.h"
+#include "game/modes/poem/game_layer.h"
+#include "game/screens/list_layer.h"
+#if __has_include("game/screens/select_pass_layer.h")
+#include "game/screens/select_pass_layer.h"
+#endif
+
+using engine::Vec2;
+
+namespace {
+
+constexpr engine::Color4 kDimColor{56, 56, 56, 180};
+constexpr int kQuizPassCount = 80;
+
+// Digits of "num.png": cells of 48 x 60 from the character '.'.
+engine::Ref<engine::DigitLabel> digitLabel(const std::string& text) {
+    auto label = engine::DigitLabel::create(text, "num.png", 48, 60, U'.');
+    label->setScale(0.8f);
+    return label;
+}
+
+// A number or picture that flies in from the right after `delay`.
+void flyInAfter(engine::Node* node, float delay) {
+    node->runAction(engine::Sequence::create(
+        {engine::Delay::create(delay), engine::MoveBy::create(0.2f, Vec2{-760, 0})}));
+}
+
+engine::Ref<engine::Sprite> pictureAt(const std::string& file, Vec2 at) {
+    auto sprite = engine::Sprite::create(file);
+    sprite->setPosition(at);
+    return sprite;
+}
+
+}  // namespace
+
+FinishDlgLayer::FinishDlgLayer(FINISH_DLG_PARA poemPara, bool questionPass)
+    : engine::ColorLayer(kDimColor), bQuestionPass(questionPass), para(std::move(poemPara)) {
+    if (g_strdic) {
+        zwText = g_strdic->text("zw");
+        ywText = g_strdic->text("yw");
+        sxText = g_strdic->text("sx");
+    }
+}
+
+FinishDlgLayer::FinishDlgLayer(FINISH_DLG_PARA_QU quizPara, bool questionPass)
+    : engine::ColorLayer(kDimColor), bQuestionPass(questionPass), paraQu(quizPara) {}
+
+FinishDlgLayer::~FinishDlgLayer() = default;
+
+bool FinishDlgLayer::isLost() const {
+    return bQuestionPass ? paraQu.bGameOver : para.bGameOver != 0;
+}
+
+bool FinishDlgLayer::init() {
+    setFillColor(kDimColor);
+    const engine::Size win = engine::Director::get().winSize();
+    auto bg = engine::Sprite::create("finish_bg.png");
+    bg->setPosition(win.width * 0.5f, -700);
+    addChild(bg);
+    background_ = bg.get();
+
+    calculateStar();
+    if (bQuestionPass) {
+        displayForQuestionPass(bg);
+    } else {
+        displayPoemMore(bg);
+    }
+    const bool lost = isLost();
+    if (!lost) starAnimation(starNum);
+    saveData();
+
+    const bool toStage = bQuestionPass && paraQu.passNum > 99;
+    auto back = engine::MenuItemImage::create("dlg_return_btn.png", "dlg_return_btn2.png",
+                                              [this, toStage](engine::MenuItem* sender) {
+                                                  if (toStage) {
+                                                      jumpToStage(sender);
+                                                  } else {
+                                                      jumpToTitle(sender);
+                                                  }
+                                              });
+    auto again =
+        engine::MenuItemImage::create("dlg_restart_btn.png", "dlg_restart_btn2.png",
+                                      [this](engine::MenuItem* sender) { renewGame(sender); });
+    auto next =
+        engine::MenuItemImage::create(g_resdir + "dlg_next_btn.png", g_resdir + "dlg_next_btn2.png",
+                                      [this](engine::MenuItem* sender) { nextGame(sender); });
+    if (lost || toStage) next->setVisible(false);
+    auto menu = engine::Menu::create({back, again, next});
+    menu->setTouchEnabled(false);
+    menu->setPosition(480, 210);
+    menu->alignItemsHorizontally(20);
+    bg->addChild(menu);
+    menu_ = menu.get();
+
+    const long r = lrand48();
+    const int finishedPass = bQuestionPass ? paraQu.passNum : para.passNum;
+    const bool askForRating = finishedPass >= 5 && r % 8 == 1 && !g_userData.bGoodMark;
+    bg->runAction(
+        engine::Sequence::create({engine::Delay::create(1.5f),
+                                  engine::EaseExponentialOut::create(engine::MoveTo::create(
+                                      1.0f, Vec2{win.width / 2, win.height / 2})),
+                                  engine::CallBack::create([askForRating] {
+                                      if (askForRating) {
+                                          if (g_mainlayer) g_mainlayer->showGoodMarkDlg();
+                                      } else {
+                                          GameLayer::showADS();
+                                      }
+                                  })}));
+
+    setTouchEnabled(true, true);
+    return true;
+}
+
+void FinishDlgLayer::onEnter() {
+    engine::ColorLayer::onEnter();
+    g_playBgMusic("finishDlg.mp3");
+}
+
+void FinishDlgLayer::onExit() {
+    engine::audio().stopMusic();
+    engine::ColorLayer::onExit();
+}
+
+bool FinishDlgLayer::onTouchBegan(engine::Touch& touch) {
+    menuTouched_ = menu_ && menu_->touchBegan(touch);
+    return true;
+}
+
+void FinishDlgLayer::onTouchMoved(engine::Touch& touch) {
+    if (menuTouched_) menu_->touchMoved(touch);
+}
+
+void FinishDlgLayer::onTouchEnded(engine::Touch& touch) {
+    if (menuTouched_) {
+        menuTouched_ = false;
+        menu_->touchEnded(touch);
+    }
+}
+
+void FinishDlgLayer::onTouchCancelled(engine::Touch& touch) {
+    onTouchEnded(touch);
+}
+
+void FinishDlgLayer::calculateStar() {
+    if (bQuestionPass) {
+        if (paraQu.falseNum < 3) {
+            starNum = 3 - paraQu.falseNum;
+            score = 2 * starNum;
+        } else {
+            starNum = 0;
+            score = -3;
+        }
+        return;
+    }
+    if (para.bGameOver) {
+        starNum = 0;
+        score = 0;
+        return;
+    }
+    const int left = para.leftStep;
+    if (para.totalStep <= 12) {
+        starNum = left >= 4 ? 3 : left >= 2 ? 2 : left == 1 ? 1 : 0;
+    } else {
+        starNum = left >= 6 ? 3 : left >= 4 ? 2 : left >= 2 ? 1 : 0;
+    }
+    score = left;
+}
+
+void FinishDlgLayer::displayPoemMore(engine::Node* bg) {
+    if (para.bGameOver) {
+        bg->addChild(pictureAt(g_resdir + "txt_gameover.png", {360, 830}));
+        bg->addChild(pictureAt(g_resdir + "txt_num_over.png", {300, 660}));
+        auto count = digitLabel(std::to_string(para.falseBoxNum));
+        count->setPosition(1168, 638);
+        bg->addChild(count);
+        flyInAfter(count, 0.6f);
+        return;
+    }
+    auto title = engine::Label::create(para.poemRow.title, "Arial", 30);
+    title->setColor(engine::colors::yellow);
+    title->setPosition(360, 1060);
+    bg->addChild(title);
+
+    auto author = engine::Label::create(para.poemRow.author, "Arial", 22);
+    author->setColor(engine::colors::white);
+    author->setPosition(430, 1014);
+    bg->addChild(author);
+
+    const std::string body = zwText + "\n\n" + para.poemRow.content_more + "\n\n" + ywText +
+                             "\n\n" + para.poemRow.explain_more + "\n\n" + sxText + "\n\n" +
+                             para.poemRow.review;
+    auto text = wScrollLabel::createScrollLabel(
+        engine::Size{670, 680}, engine::Color4{255, 255, 255, 0}, body, "Arial", 26);
+    if (text) {
+        text->setTextColor(engine::colors::white);
+        text->setPosition(26, 300);
+        bg->addChild(text, 100);
+    }
+}
+
+void FinishDlgLayer::displayForQuestionPass(engine::Node* bg) {
+    const bool lost = paraQu.bGameOver;
+    bg->addChild(
+        pictureAt(g_resdir + (lost ? "txt_gameover.png" : "txt_gamefinish.png"), {360, 830}));
+    if (!lost && paraQu.passNum > 99) {
+        bg->addChild(pictureAt(g_resdir + "txt_stagefinish.png", {360, 550}));
+    }
+    bg->addChild(pictureAt(g_resdir + "txt_cuo.png", {300, 730}));
+    if (paraQu.falseNum > 0) {
+        char name[32];
+        std::snprintf(name, sizeof name, "false%ds.png", paraQu.falseNum);
+        auto count = pictureAt(name, {1260, 734});
+        bg->addChild(count);
+        flyInAfter(count, 0.4f);
+    }
+    bg->addChild(pictureAt(g_resdir + (lost ? "txt_score_over.png" : "txt_score.png"), {300, 660}));
+    auto number = digitLabel(lost ? "3" : std::to_string(score));
+    number->setPosition(1168, 638);
+    bg->addChild(number);
+    flyInAfter(number, 0.6f);
+}
+
+void FinishDlgLayer::starAnimation(int stars) {
+    const float landY = bQuestionPass ? 920 : 1120;
+    for (int i = 1; i <= 3; ++i) {
+        const float x = 240 + 60.0f * i;
+        auto star = pictureAt(stars >= i ? "starr1.png" : "starr2.png", {x, 1380});
+        addChild(star);
+        star->runAction(engine::Sequence::create(
+            {engine::Delay::create(2.2f), engine::MoveTo::create(0.2f, Vec2{x, landY})}));
+        if (i == 3 && !bQuestionPass) {
+            star->addChild(pictureAt("jinbi.png", {226, 30}));
+            auto points = engine::Label::create(std::to_string(score), "Arial", 32);
+            points->setColor(engine::colors::yellow);
+            points->setPosition(226, 30);
+            star->addChild(points);
+        }
+    }
+}
+
+void FinishDlgLayer::saveData() {
+    UserData& user = g_userData;
+    if (bQuestionPass) {
+        user.allScore += score;
+        if (!paraQu.bGameOver && user.ddrlPassNum == paraQu.passNum) {
+            user.ddrlPassNum = paraQu.passNum + 1;
+        }
+        if (user.ddrlPassNum > kQuizPassCount) user.ddrlPassNum = kQuizPassCount;
+        g_ddrl_saveUserData();
+        engine::settings().flush();
+        return;
+    }
+    const int g = para.grade - 1;
+    const int p = para.passNum - 1;
+    StageSavaData* stage = g >= 0 && g < static_cast<int>(user.stages.size())
+                               ? &user.stages[static_cast<std::size_t>(g)]
+                               : nullptr;
+    if (!stage || p < 0 || p >= static_cast<int>(stage->questions.size())) {
+        // A pass the progress record has no entry for keeps only its points.
+        user.allScore += score;
+        g_saveUserScore();
+        return;
+    }
+    QuestionSaveData& poem = stage->questions[static_cast<std::size_t>(p)];
+    if (poem.starNum < starNum) {
+        stage->starNum += starNum - poem.starNum;
+        poem.starNum = starNum;
+    }
+    user.allScore += score;
+    g_savePassUserData(para.grade, para.passNum);
+    if (!para.bGameOver && para.passNum == stage->enableQuestionNum &&
+        para.passNum <= static_cast<int>(stage->questions.size())) {
+        stage->enableQuestionNum = para.passNum + 1;
+        g_savePassUserData(para.grade, para.passNum);
+    }
+    engine::settings().flush();
+}
+
+void FinishDlgLayer::jumpToTitle(engine::MenuItem*) {
+    if (bQuestionPass) {
+        jumpToMain();
+        return;
+    }
+    g_playSound("btn_click.mp3");
+    g_fadeToLayer(ListLayer::create(para.grade));
+}
+
+void FinishDlgLayer::jumpToStage(engine::MenuItem*) {
+    g_playSound("btn_click.mp3");
+#if __has_include("game/screens/select_pass_layer.h")
+    g_fadeToLayer(SelectPassLayer::create());
+#endif
+}
+
+void FinishDlgLayer::jumpToMain() {
+    g_fadeToScene(g_createLevelMapScene(GameLayer::kQuizMapMode));
+}
+
+void FinishDlgLayer::renewGame(engine::MenuItem*) {
+    if (g_mainlayer) g_mainlayer->restart(nullptr);
+}
+
+void FinishDlgLayer::nextGame(engine::MenuItem*) {
+    if (g_mainlayer) g_mainlayer->nextPass();
+}
