@@ -28,6 +28,15 @@ std::string aliasFilePath(const std::string& value) {
     return "fonts/" + value;
 }
 
+// Cache keys: a name or path and a size. Built by appending, which also keeps GCC's -Wrestrict
+// false alarm on "literal" + std::string away from optimised builds.
+std::string sizedKey(const std::string& name, int pixelSize) {
+    std::string key = name;
+    key += '\n';
+    key += std::to_string(pixelSize);
+    return key;
+}
+
 }  // namespace
 
 int fontPixelSize(float size) {
@@ -68,7 +77,7 @@ std::string FontCache::resolve(const std::string& fontName) {
 }
 
 Ref<Font> FontCache::open(const std::string& assetPath, int pixelSize) {
-    std::string key = assetPath + '\n' + std::to_string(pixelSize);
+    const std::string key = sizedKey(assetPath, pixelSize);
     if (auto it = byFile_.find(key); it != byFile_.end()) return it->second;
     Ref<Font> font;
     if (!assetPath.empty()) {
@@ -88,7 +97,8 @@ Ref<Font> FontCache::open(const std::string& assetPath, int pixelSize) {
         }
     }
     if (!font) {
-        std::string fixedKey = "\n" + std::to_string(pixelSize);
+        // The built-in font is filed under an empty path.
+        const std::string fixedKey = sizedKey("", pixelSize);
         if (auto it = byFile_.find(fixedKey); it != byFile_.end()) {
             font = it->second;
         } else {
@@ -103,7 +113,7 @@ Ref<Font> FontCache::open(const std::string& assetPath, int pixelSize) {
 Ref<Font> FontCache::get(std::string_view fontName, float size) {
     const int pixelSize = fontPixelSize(size);
     std::string name(fontName);
-    std::string key = name + '\n' + std::to_string(pixelSize);
+    const std::string key = sizedKey(name, pixelSize);
     if (auto it = byRequest_.find(key); it != byRequest_.end()) return it->second;
     Ref<Font> font = open(resolve(name), pixelSize);
     byRequest_[key] = font;
