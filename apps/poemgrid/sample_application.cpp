@@ -16,6 +16,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/progress_timer.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scroll_view.h"
 #include "engine/scene/sprite.h"
 #include "engine/store/settings_store.h"
 

@@ -200,6 +200,44 @@ SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& constTexture) {
     return handle;
 }
 
+namespace {
+
+// A quad whose edges lie along the screen axes but whose texture runs across them: along a
+// horizontal edge the texture changes only in v, or along a vertical edge only in u.
+bool isTransposedQuad(const SDL_Vertex* q) {
+    constexpr float kEps = 1e-3f;
+    float ex = q[1].position.x - q[0].position.x, ey = q[1].position.y - q[0].position.y;
+    float tu = q[1].tex_coord.x - q[0].tex_coord.x, tv = q[1].tex_coord.y - q[0].tex_coord.y;
+    bool horizontal = std::fabs(ey) < kEps && std::fabs(ex) >= kEps;
+    bool vertical = std::fabs(ex) < kEps && std::fabs(ey) >= kEps;
+    if (horizontal) return std::fabs(tu) < kEps && std::fabs(tv) >= kEps;
+    if (vertical) return std::fabs(tv) < kEps && std::fabs(tu) >= kEps;
+    return false;
+}
+
+// Two triangles 0-1-2 and 0-2-3 over corners given in order around the edge.
+bool isPerimeterQuad(const int* indices) {
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    return std::equal(indices, indices + 6, kQuad);
+}
+
+SDL_Vertex centreOf(const SDL_Vertex* q) {
+    SDL_Vertex c = q[0];
+    auto mean = [&](Uint8 SDL_Color::*channel) {
+        int sum = 0;
+        for (int i = 0; i < 4; ++i) sum += q[i].color.*channel;
+        return static_cast<Uint8>((sum + 2) / 4);
+    };
+    c.color = {mean(&SDL_Color::r), mean(&SDL_Color::g), mean(&SDL_Color::b), mean(&SDL_Color::a)};
+    c.position.x = (q[0].position.x + q[2].position.x) / 2;
+    c.position.y = (q[0].position.y + q[2].position.y) / 2;
+    c.tex_coord.x = (q[0].tex_coord.x + q[2].tex_coord.x) / 2;
+    c.tex_coord.y = (q[0].tex_coord.y + q[2].tex_coord.y) / 2;
+    return c;
+}
+
+}  // namespace
+
 void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engine::Vertex* vertices,
                                      int vertexCount, const int* indices, int indexCount) {
     if (!uploads_->renderer || clippedAway_ || vertexCount <= 0 || indexCount <= 0) return;
@@ -216,6 +254,16 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
         out[i].position = {p.x, p.y};
         out[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
         out[i].tex_coord = {v.uv.x, v.uv.y};
+    }
+    if (sdlTexture && vertexCount == 4 && indexCount == 6 && isPerimeterQuad(indices) &&
+        isTransposedQuad(out)) {
+        // SDL's software renderer draws a screen-aligned quad as a scaled copy, which loses a
+        // quarter turn of the texture (a sprite rotated by 90 degrees). Four triangles around
+        // the centre take the general path and come out right.
+        SDL_Vertex fan[5] = {out[0], out[1], out[2], out[3], centreOf(out)};
+        static const int kFan[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+        SDL_RenderGeometry(renderer_, sdlTexture, fan, 5, kFan, 12);
+        return;
     }
     SDL_RenderGeometry(renderer_, sdlTexture, out, vertexCount, indices, indexCount);
 }

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e_support.h"
+
+namespace {
+
+TEST(CommandLine, HelpNamesEveryOptionAndWhatRuns) {
+    e2e::TempDir dir;
+    e2e::Run run = e2e::runPoemgrid(dir, {"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    std::string text;
+    for (const std::string& line : run.lines) text += line + "\n";
+    for (const char* word : {"--assets", "--data-dir", "--headless", "--epoch", "--driver",
+                             "--script", "--tour", "sample scene"})
+        EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
+TEST(CommandLine, MistakesGiveOneLineAndExitCodeTwo) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"},
+                                          {"--headless"},
+                                          {"--headless", "--driver", "--script", "x"},
+                                          {"--driver"},
+                                          {"--epoch", "5"},
+                                          {"--headless", "--driver", "--epoch", "soon"},
+                                          {"--assets"},
+                                          {"--tour", "t", "--headless"}}) {
+        e2e::TempDir dir;
+        e2e::Run run = e2e::runPoemgrid(dir, args);
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        EXPECT_EQ(run.exitCode, 2) << joined;
+        EXPECT_TRUE(run.lines.empty()) << joined;
+        EXPECT_EQ(run.errors.rfind("poemgrid: ", 0), 0u) << joined << run.errors;
+    }
+}
+
+TEST(CommandLine, DataFolderDefaultsToXdgDataHome) {
+    e2e::TempDir dir;
+    e2e::Run run = e2e::runPoemgrid(dir, {"--headless", "--driver"}, "quit\n",
+                                    "XDG_DATA_HOME=" + e2e::quoted(dir.file("xdg")));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("xdg/poemgrid/settings.db")));
+    run = e2e::runPoemgrid(dir, {"--headless", "--driver"}, "quit\n",
+                           "env -u XDG_DATA_HOME HOME=" + e2e::quoted(dir.file("home")));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("home/.local/share/poemgrid/settings.db")));
+}
+
+TEST(CommandLine, MissingScriptFailsWithExitCodeOne) {
+    e2e::TempDir dir;
+    e2e::Run run = e2e::runPoemgrid(
+        dir, {"--headless", "--script", dir.file("nope.txt"), "--data-dir", dir.file("d")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("nope.txt"), std::string::npos);
+}
+
+TEST(CommandLine, TourWritesOnePictureAPrintedLineEach) {
+    e2e::TempDir dir;
+    e2e::Run run = e2e::runPoemgrid(dir, {"--tour", dir.file("tour"), "--assets", dir.file("a")});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_GE(run.lines.size(), 2u);
+    std::size_t pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("tour"))) {
+        ++pictures;
+        (void)entry;
+    }
+    EXPECT_EQ(pictures, run.lines.size());
+    for (const std::string& path : run.lines) {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(e2e::pngSize(bytes), std::make_pair(720, 1280)) << path;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <SDL.h>
+
+#include "engine/media/image_decoder.h"
+#include "engine/media/render_backend.h"
+#include "engine/scene/draw_context.h"
+#include "engine/scene/progress_timer.h"
+#include "engine/scene/render_texture.h"
+#include "engine/scene/sprite.h"
+#include "engine/store/files.h"
+#include "platform/sdl/sdl_render_backend.h"
+#include "render_test_support.h"
+
+using namespace render_test;
+using engine::Vec2;
+
+namespace {
+
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+constexpr Rgba kGreen{0, 200, 0, 255};
+constexpr Rgba kBlack{0, 0, 0, 255};
+
+TEST(RenderPixels, TurnedAndMirroredSpritesLandWhereTheirTransformSays) {
+    struct Case {
+        const char* name;
+        float rotation, scaleX, scaleY;
+        bool flipped;
+    };
+    for (const Case& c : {Case{"quarter turn", 90, 1, 1, false},
+                          {"three quarters", 270, 1, 1, false},
+                          {"half turn", 180, 1, 1, false},
+                          {"back a quarter", -90, 1, 1, false},
+                          {"slanted", 30, 1, 1, false},
+                          {"mirrored by scale", 0, -1, 1, false},
+                          {"upside down", 90, 1, -1, false},
+                          {"flipped picture", 90, 1, 1, true}}) {
+        engine::Sprite* sprite = nullptr;
+        HeadlessScene run([&](engine::Scene& scene) {
+            scene.addChild(backdrop(kWhite));
+            auto s = engine::Sprite::createWithTexture(solidTexture("rot", 200, 40, kRed, kBlue));
+            s->setPosition(360, 640);
+            s->setRotation(c.rotation);
+            s->setScale(c.scaleX, c.scaleY);
+            s->setFlippedX(c.flipped);
+            scene.addChild(s);
+            sprite = s.get();
+        });
+        engine::Image frame = run.capture();
+        Rgba leftEnd = c.flipped ? kBlue : kRed, rightEnd = c.flipped ? kRed : kBlue;
+        for (auto [local, colour] : {std::pair{Vec2(30, 20), leftEnd},
+                                     {Vec2(170, 20), rightEnd},
+                                     {Vec2(6, 6), leftEnd},
+                                     {Vec2(194, 34), rightEnd}}) {
+            Vec2 world = sprite->convertToWorldSpace(local);
+            EXPECT_TRUE(near(designPixel(frame, world), colour))
+                << c.name << ": local " << local.x << "," << local.y << " at " << world.x << ","
+                << world.y << " is " << str(designPixel(frame, world));
+        }
+    }
+}
+
+TEST(RenderPixels, QuarterTurnPutsTheLeftEndOnTop) {
+    HeadlessScene run([&](engine::Scene& scene) {
+        scene.addChild(backdrop(kWhite));
+        auto s = engine::Sprite::createWithTexture(solidTexture("rot", 200, 40, kRed, kBlue));
+        s->setPosition(360, 640);
+        s->setRotation(90);
+        scene.addChild(s);
+    });
+    engine::Image frame = run.capture();
+    // Clockwise on screen: the red left end turns to the top, the blue right end to the bottom.
+    EXPECT_TRUE(near(designPixel(frame, {360, 720}), kRed));
+    EXPECT_TRUE(near(designPixel(frame, {360, 560}), kBlue));
+    // The unturned sprite would cover these; the turned one leaves them white.
+    EXPECT_TRUE(near(designPixel(frame, {300, 640}), kWhite));
+    EXPECT_TRUE(near(designPixel(frame, {420, 640}), kWhite));
+}
+
+TEST(RenderPixels, HalfTransparentSpriteBlendsOverWhatIsBehind) {
+    struct Case {
+        const char* name;
+        std::uint8_t own, parent;
+        Rgba expected;
+    };
+    // Blue at alpha 128 over white: each channel 255 * (1 - 128/255) + blue * 128/255.
+    for (const Case& c :
+         {Case{"own opacity", 128, 255, {127, 127, 255}},
+          Case{"parent opacity", 255, 128, {127, 127, 255}},
+          Case{"both halves", 181, 181, {127, 127, 255}}, Case{"opaque", 255, 255, {0, 0, 255}}}) {
+        HeadlessScene run([&](engine::Scene& scene) {
+            scene.addChild(backdrop(kWhite));
+            auto holder = engine::Sprite::createWithTexture(solidTexture("clear", 4, 4, {}));
+            holder->setPosition(360, 640);
+            holder->setOpacity(c.parent);
+            auto s = engine::Sprite::createWithTexture(solidTexture("blend", 100, 100, kBlue));
+            s->setPosition(2, 2);
+            s->setOpacity(c.own);
+            holder->addChild(s);
+            scene.addChild(holder);
+        });
+        Rgba got = designPixel(run.capture(), {360, 640});
+        EXPECT_TRUE(near(got, c.expected, 4)) << c.name << ": " << str(got);
+    }
+}
+
+TEST(RenderPixels, BarProgressTimerAtHalfFillsHalfItsWidth) {
+    HeadlessScene run([&](engine::Scene& scene) {
+        scene.addChild(backdrop(kWhite));
+        auto bar = engine::ProgressTimer::create(
+            engine::Sprite::createWithTexture(solidTexture("bar", 400, 20, kGreen)));
+        bar->setType(engine::ProgressType::Bar);
+        bar->setMidpoint({0, 0});
+        bar->setBarChangeRate({1, 0});
+        bar->setPercentage(50);
+        bar->setPosition(360, 640);
+        scene.addChild(bar);
+    });
+    engine::Image frame = run.capture();
+    // The bar spans x 160 to 560; half of it is 160 to 360.
+    for (float x : {162.0f, 250.0f, 357.0f})
+        EXPECT_TRUE(near(designPixel(frame, {x, 640}), kGreen));
+    for (float x : {363.0f, 450.0f, 558.0f})
+        EXPECT_TRUE(near(designPixel(frame, {x, 640}), kWhite)) << x;
+}
+
+TEST(RenderPixels, SquareWindowLetterboxesWithBarsLeftAndRight) {
+    platform::ViewMapping m = platform::ViewMapping::showAll({720, 1280}, 1000, 1000);
+    EXPECT_FLOAT_EQ(m.scale, 1000.0f / 1280);
+    EXPECT_FLOAT_EQ(m.offsetX, (1000 - 562.5f) / 2);
+    EXPECT_FLOAT_EQ(m.offsetY, 0);
+
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1000, 1000, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    {
+        platform::SdlRenderBackend backend(renderer);
+        backend.setDesignArea(engine::Size(720, 1280));
+        backend.beginFrame({0, 0, 0, 255});
+        engine::DrawContext ctx(&backend);
+        // More than the design area: whatever falls outside it must not reach the bars.
+        ctx.fillRect(engine::Rect(-100, -100, 920, 1480), engine::Affine::identity(),
+                     {255, 255, 255, 255});
+        backend.endFrame();
+        engine::Image frame;
+        frame.width = frame.height = 1000;
+        frame.rgba.assign(static_cast<const std::uint8_t*>(surface->pixels),
+                          static_cast<const std::uint8_t*>(surface->pixels) + 1000 * 1000 * 4);
+        for (int y : {0, 500, 999}) {
+            EXPECT_TRUE(near(pixelAt(frame, 10, y), kBlack));
+            EXPECT_TRUE(near(pixelAt(frame, 217, y), kBlack));
+            EXPECT_TRUE(near(pixelAt(frame, 221, y), kWhite));
+            EXPECT_TRUE(near(pixelAt(frame, 500, y), kWhite));
+            EXPECT_TRUE(near(pixelAt(frame, 779, y), kWhite));
+            EXPECT_TRUE(near(pixelAt(frame, 783, y), kBlack));
+            EXPECT_TRUE(near(pixelAt(frame, 990, y), kBlack));
+        }
+        backend.releaseRenderer();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+
+    // A window pixel maps back to the same design point the drawing used.
+    engine::Director& d = engine::Director::get();
+    d.setFrameSize({1000, 1000});
+    Vec2 centre = d.windowToDesign({500, 500});
+    EXPECT_NEAR(centre.x, 360, 0.01);
+    EXPECT_NEAR(centre.y, 640, 0.01);
+    Vec2 corner = d.windowToDesign({218.75f, 1000});
+    EXPECT_NEAR(corner.x, 0, 0.01);
+    EXPECT_NEAR(corner.y, 0, 0.01);
+    d.setFrameSize({720, 1280});
+}
+
+// Draws nested clips straight through the backend.
+class ClipProbe : public engine::Node {
+  public:
+    void draw(engine::DrawContext& ctx, const engine::Affine& t) override {
+        ctx.pushClip(engine::Rect(100, 100, 300, 300), t);
+        ctx.pushClip(engine::Rect(200, 200, 300, 300), t);
+        ctx.fillRect(engine::Rect(0, 0, 720, 1280), t, {255, 0, 0, 255});
+        ctx.popClip();
+        ctx.fillRect(engine::Rect(0, 0, 150, 150), t, {0, 0, 255, 255});
+        ctx.popClip();
+        ctx.fillRect(engine::Rect(600, 600, 50, 50), t, {0, 200, 0, 255});
+    }
+};
+
+TEST(RenderPixels, NestedClipsIntersectAndUnwind) {
+    HeadlessScene run([&](engine::Scene& scene) {
+        scene.addChild(backdrop(kWhite));
+        scene.addChild(engine::make<ClipProbe>());
+    });
+    engine::Image frame = run.capture();
+    EXPECT_TRUE(near(designPixel(frame, {300, 300}), kRed));    // inside both clips
+    EXPECT_TRUE(near(designPixel(frame, {150, 300}), kWhite));  // outer clip only
+    EXPECT_TRUE(near(designPixel(frame, {450, 300}), kWhite));  // inner clip only
+    EXPECT_TRUE(near(designPixel(frame, {120, 120}), kBlue));   // back to the outer clip
+    EXPECT_TRUE(near(designPixel(frame, {50, 50}), kWhite));    // cut by the outer clip
+    EXPECT_TRUE(near(designPixel(frame, {620, 620}), kGreen));  // no clip left
+}
+
+TEST(RenderPixels, MissingOrBrokenPictureDrawsPlaceholderAndWarnsOnce) {
+    WarningCapture warnings;
+    TempDir assets;
+    { std::ofstream(assets.file("broken.png"), std::ios::binary) << "not a picture at all"; }
+    HeadlessScene run([&](engine::Scene& scene) {
+        engine::files().setAssetsRoot(assets.path());
+        scene.addChild(backdrop(kBlack));
+        for (const char* name : {"render-test-missing.png", "broken.png"}) {
+            for (int copy = 0; copy < 2; ++copy) {
+                auto s = engine::Sprite::create(name);
+                s->setPosition(name[0] == 'b' ? 200 : 500, copy == 0 ? 400 : 800);
+                scene.addChild(s);
+                EXPECT_EQ(s->contentSize(), engine::Size(64, 64)) << name;
+            }
+        }
+    });
+    engine::Image frame = run.capture();
+    run.capture();
+    for (Vec2 at : {Vec2(200, 400), Vec2(500, 800)}) {
+        // Magenta and white checks, never the black behind.
+        Rgba p = designPixel(frame, at);
+        EXPECT_EQ(p.r, 255) << str(p);
+        EXPECT_EQ(p.b, 255) << str(p);
+    }
+    EXPECT_EQ(warnings.count("render-test-missing.png"), 1);
+    EXPECT_EQ(warnings.count("\"broken.png\" does not decode"), 1);
+}
+
+TEST(RenderPixels, ChangedPixelsAreUploadedAgain) {
+    engine::Ref<engine::Texture> texture = solidTexture("changing", 50, 50, kRed);
+    HeadlessScene run([&](engine::Scene& scene) {
+        auto s = engine::Sprite::createWithTexture(texture);
+        s->setPosition(360, 640);
+        scene.addChild(s);
+    });
+    EXPECT_TRUE(near(designPixel(run.capture(), {360, 640}), kRed));
+    texture->replaceImage(solidTexture("x", 50, 50, kBlue)->image());
+    EXPECT_TRUE(near(designPixel(run.capture(), {360, 640}), kBlue));
+}
+
+TEST(RenderPixels, RenderTextureKeepsWhatWasDrawnAndSavesItAsPng) {
+    HeadlessScene run([](engine::Scene&) {});
+    auto target = engine::RenderTexture::create(100, 80);
+    auto square = engine::ColorLayer::create({255, 0, 0, 255}, {50, 40});
+    square->setPosition(0, 0);
+    ASSERT_TRUE(target->begin());
+    target->render(*square);
+    target->end();
+
+    const engine::Image& picture = target->texture()->image();
+    ASSERT_EQ(picture.width, 100);
+    ASSERT_EQ(picture.height, 80);
+    // Drawn at the bottom left; rows run top-down.
+    EXPECT_TRUE(near(pixelAt(picture, 10, 70), kRed));
+    EXPECT_EQ(pixelAt(picture, 10, 70).a, 255);
+    EXPECT_EQ(pixelAt(picture, 80, 10).a, 0);
+
+    std::string path = run.dir().file("target.png");
+    ASSERT_TRUE(target->saveToFile(path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    auto decoded = engine::imageDecoder()->decode(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 100);
+    EXPECT_TRUE(near(pixelAt(*decoded, 10, 70), kRed));
+
+    // Shown on screen like a sprite.
+    target->setPosition(360, 640);
+    engine::Director::get().runningScene()->addChild(target);
+    engine::Image frame = run.capture();
+    EXPECT_TRUE(near(designPixel(frame, {320, 610}), kRed));
+}
+
+}  // namespace
