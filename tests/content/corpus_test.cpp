@@ -1,0 +1,190 @@
+// Reading the corpus and choosing the poems and passes.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/content/content_test_support.h"
+#include "tools/content/catalog.h"
+#include "tools/content/corpus.h"
+#include "tools/content/text_util.h"
+
+namespace {
+
+using namespace content_test;
+using content::Poem;
+
+const char kTang[] =
+    "\x1b[32m《感遇・其一》\x1b[m\n"
+    "\x1b[33m作者：张九龄\x1b[m\n"
+    "兰叶春葳蕤，桂华秋皎洁。\n"
+    "欣欣此生意，自尔为佳节。\n"
+    "%\n"
+    "\x1b[32m《在狱咏蝉・并序》\x1b[m\n"
+    "\x1b[33m作者：骆宾王\x1b[m\n"
+    "余禁所禁垣西，是法厅事也，有古槐数株焉。\n"
+    "  \n"
+    "西陆蝉声唱，南冠客思深。\n"
+    "%\n";
+const char kSong[] =
+    "\x1b[32m题目:《春居杂兴》二首\x1b[m\n"
+    "\x1b[33m作者:王禹偁（９５４－１００１）\x1b[m\n"
+    "\n"
+    "            其一\n"
+    "\n"
+    "两株桃杏映篱斜，妆点商山副使家，\n"
+    "\n"
+    "            其二\n"
+    "\n"
+    "春云如兽复如禽：日照风吹浅又深；\n"
+    "%    \n"
+    "\x1b[32m题目:《自责》\x1b[m\n"
+    "\x1b[33m作者:朱淑真《宋诗纪事》：“号幽栖居士。”\x1b[m\n"
+    "女子弄文诚可罪，那堪咏月更吟风！\n";
+
+std::vector<Poem> readFixture(const ScratchDir& dir, int copies) {
+    std::string tang, song;
+    for (int i = 0; i < copies; ++i) {
+        tang += kTang;
+        song += kSong;
+        song += "%\n";
+    }
+    writeFile(dir.path() / "tang300", tang);
+    writeFile(dir.path() / "song100", song);
+    return content::readCorpus(dir.path().string());
+}
+
+TEST(Corpus, ReadsTitlesAuthorsDatesGroupsAndPrefaces) {
+    ScratchDir dir("corpus");
+    std::vector<Poem> poems = readFixture(dir, 30);
+    ASSERT_EQ(poems.size(), 150u);
+    const Poem& first = poems[0];
+    EXPECT_EQ(first.title, "感遇・其一");
+    EXPECT_EQ(first.author, "张九龄");
+    EXPECT_EQ(first.dynasty, "唐");
+    EXPECT_EQ(first.clauses, (std::vector<std::string>{"兰叶春葳蕤，", "桂华秋皎洁。",
+                                                       "欣欣此生意，", "自尔为佳节。"}));
+    EXPECT_TRUE(first.boardable);
+    // The preface is not part of the poem; the title loses its note.
+    EXPECT_EQ(poems[1].title, "在狱咏蝉");
+    EXPECT_EQ(poems[1].clauses, (std::vector<std::string>{"西陆蝉声唱，", "南冠客思深。"}));
+    // A group of two poems becomes two poems; marks map onto the four allowed ones.
+    const Poem& a = poems[60];
+    const Poem& b = poems[61];
+    EXPECT_EQ(a.title, "春居杂兴・其一");
+    EXPECT_EQ(b.title, "春居杂兴・其二");
+    EXPECT_EQ(a.lifeDates, "954—1001");
+    EXPECT_EQ(a.dynasty, "宋");
+    EXPECT_EQ(b.clauses, (std::vector<std::string>{"春云如兽复如禽，", "日照风吹浅又深。"}));
+    // A note in place of the dates is kept as the corpus gives it.
+    EXPECT_EQ(poems[62].author, "朱淑真");
+    EXPECT_EQ(poems[62].authorNote, "《宋诗纪事》：“号幽栖居士。”");
+    EXPECT_EQ(poems[62].clauses.back(), "那堪咏月更吟风！");
+}
+
+TEST(Corpus, SplitsClausesAndDropsQuotes) {
+    EXPECT_EQ(content::splitClauses("曰：“余公孙大娘弟子也。”"),
+              (std::vector<std::string>{"曰，", "余公孙大娘弟子也。"}));
+    EXPECT_EQ(content::splitClauses("噫吁嚱，危乎高哉"),
+              (std::vector<std::string>{"噫吁嚱，", "危乎高哉。"}));
+    EXPECT_EQ(content::poemText({"白日依山尽，", "黄河入海流。", "欲穷千里目，", "更上一层楼。"}),
+              "白日依山尽，黄河入海流。\n欲穷千里目，更上一层楼。");
+}
+
+TEST(Corpus, MissingOrMalformedFilesNameTheFile) {
+    ScratchDir dir("badcorpus");
+    try {
+        content::readCorpus(dir.path().string());
+        FAIL() << "no error";
+    } catch (const content::ContentError& e) {
+        EXPECT_EQ(e.file(), (dir.path() / "tang300").string());
+    }
+    writeFile(dir.path() / "tang300", std::string(kTang) + "《无作者》\n一句。\n");
+    writeFile(dir.path() / "song100", kSong);
+    try {
+        content::readCorpus(dir.path().string());
+        FAIL() << "no error";
+    } catch (const content::ContentError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  (dir.path() / "tang300").string() + ": line 12: no author in \"一句。\"");
+    }
+}
+
+class RealCatalog : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::string src = std::string(POEMGRID_SOURCE_DIR) + "/tools/content/";
+        catalog_ = new content::Catalog(
+            content::buildCatalog(content::readCorpus("/usr/share/games/fortunes"),
+                                  src + "famous.txt", src + "long_poems.txt"));
+    }
+    static void TearDownTestSuite() { delete catalog_; }
+    static content::Catalog* catalog_;
+};
+content::Catalog* RealCatalog::catalog_ = nullptr;
+
+TEST_F(RealCatalog, GradesHoldPlayableBoardsInSizeOrder) {
+    const content::Catalog& c = *catalog_;
+    int last = 0;
+    std::set<std::string> joined;
+    for (size_t g = 0; g < 4; ++g) {
+        ASSERT_EQ(c.grades[g].size(), static_cast<size_t>(content::kGradeSizes[g]));
+        for (const content::Board& b : c.grades[g]) {
+            EXPECT_GE(b.cells(), last) << b.title;
+            last = b.cells();
+            EXPECT_LE(b.rows(), 8) << b.title;
+            EXPECT_LE(b.cols(), 9) << b.title;
+            if (g > 0) {
+                EXPECT_TRUE(joined.insert(b.title).second) << "repeated " << b.title;
+            }
+            if (b.part) {
+                EXPECT_NE(b.title.find("（" + content::chineseNumber(b.part) + "）"),
+                          std::string::npos);
+            }
+        }
+    }
+    EXPECT_EQ(c.grades[0].front().title, "夜思");  // the best known poem comes first
+    EXPECT_EQ(c.wholePoems + c.partBoards, 375);
+}
+
+TEST_F(RealCatalog, QuizFillinAndRiddlesAreComplete) {
+    const content::Catalog& c = *catalog_;
+    ASSERT_EQ(c.quiz.size(), 400u);
+    int answers[4] = {};
+    std::set<std::string> questions;
+    for (const content::QuizRow& q : c.quiz) {
+        ASSERT_EQ(q.options.size(), 3u);
+        answers[q.answer]++;
+        EXPECT_TRUE(questions.insert(q.question).second) << q.question;
+        EXPECT_EQ(std::set<std::string>(q.options.begin(), q.options.end()).size(), 3u);
+    }
+    EXPECT_EQ(answers[1] + answers[2] + answers[3], 400);
+    EXPECT_LE(std::max({answers[1], answers[2], answers[3]}) -
+                  std::min({answers[1], answers[2], answers[3]}),
+              1);
+    ASSERT_EQ(c.fillin.size(), 100u);
+    EXPECT_EQ(content::utf8Length(c.fillin.front().answer), 5u);
+    EXPECT_EQ(content::utf8Length(c.fillin.back().answer), 7u);
+    for (const content::FillinRow& f : c.fillin) {
+        EXPECT_EQ(f.options.size(), content::utf8Length(f.answer) == 5 ? 9u : 12u);
+        EXPECT_EQ(f.explain.rfind("上句：", 0), 0u);
+    }
+    ASSERT_EQ(c.riddles.size(), 162u);
+    EXPECT_EQ(c.riddles[0].answer, "杜甫");  // the poet with the most poems comes first
+    for (const content::Riddle& r : c.riddles) {
+        EXPECT_LE(content::utf8Length(r.answer), 8u) << r.answer;
+        for (const std::string& clue : r.clues) EXPECT_FALSE(clue.empty()) << r.answer;
+    }
+    EXPECT_GT(content::utf8Length(c.confuseChars), 33u);
+}
+
+TEST_F(RealCatalog, NotesStateOnlyWhatTheCorpusGives) {
+    const content::Board& b = catalog_->grades[0][1];
+    ASSERT_EQ(b.title, "登鹳雀楼");
+    content::PoemNotes n = content::notesFor(b, *catalog_);
+    EXPECT_EQ(n.explain,
+              "《登鹳雀楼》，唐代王之涣作。五言诗，共四句，二十字。首句是“白日依山尽”。");
+    EXPECT_NE(n.explainMore.find("此诗选自《唐诗三百首》"), std::string::npos);
+    EXPECT_EQ(n.review, "五言诗，共四句，每句五字，计二十字。双句句末字依次为：流、楼。");
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The validator passes on the built assets folder and names each seeded fault.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "tests/content/content_test_support.h"
+
+namespace {
+
+using namespace content_test;
+
+void sql(const fs::path& db, const std::string& statement) {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(db.string().c_str(), &handle), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(handle, statement.c_str(), nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(handle);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+void replaceInFile(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text = readFile(file);
+    size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " not in " << file;
+    text.replace(at, from.size(), to);
+    writeFile(file, text);
+}
+
+TEST(ContentLint, BuiltAssetsAreClean) {
+    ASSERT_TRUE(fs::is_directory(builtAssets())) << "build the content first";
+    Outcome r = run(lintProgram() + " " + shellQuoted(builtAssets()));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find(": missing"), std::string::npos) << r.output;
+}
+
+TEST(ContentLint, MissingFolderIsAProblem) {
+    Outcome r = run(lintProgram() + " /nonexistent/poemgrid-assets");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("/nonexistent/poemgrid-assets: missing-file:"), std::string::npos)
+        << r.output;
+}
+
+struct Fault {
+    const char* name;
+    std::function<void(const fs::path&)> seed;
+    const char* expected;  // the start of the validator's line for it
+};
+
+class SeededFault : public testing::TestWithParam<Fault> {};
+
+TEST_P(SeededFault, IsReportedOnItsOwnLine) {
+    const Fault& fault = GetParam();
+    ScratchDir scratch(fault.name);
+    fs::path copy = scratch.path() / "assets";
+    fs::copy(builtAssets(), copy, fs::copy_options::recursive);
+    fault.seed(copy);
+    if (HasFatalFailure()) return;
+    Outcome r = run(lintProgram() + " " + shellQuoted(copy));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(("\n" + r.output).find(std::string("\n") + fault.expected), std::string::npos)
+        << "wanted a line starting " << fault.expected << "\n"
+        << r.output;
+}
+
+const Fault kFaults[] = {
+    {"four_byte_char",
+     [](const fs::path& a) {
+         sql(a / "mesk",
+             "UPDATE poem_tb SET content = '床前明月光，|疑是\xF0\xA1\xB5\x93上霜。' "
+             "WHERE id = 1");
+     },
+     "mesk: poem-line-char: grade 1 pass 1"},
+    {"foreign_mark",
+     [](const fs::path& a) {
+         sql(a / "tr/mesk_tr",
+             "UPDATE sckp_tb SET content = '千山鸟飞绝；|万径人踪灭。' "
+             "WHERE id = 1");
+     },
+     "tr/mesk_tr: poem-punctuation: grade 2 pass 1"},
+    {"missing_key",
+     [](const fs::path& a) {
+         replaceInFile(a / "strData.xml", "<key>zd</key>", "<key>zd_gone</key>");
+     },
+     "strData.xml: missing-key: zd"},
+    {"missing_riddle_key",
+     [](const fs::path& a) {
+         replaceInFile(a / "clsrw/dicData_tr.xml", "<key>qu7_item2</key>", "<key>qu7_item9</key>");
+     },
+     "clsrw/dicData_tr.xml: missing-key: qu7_item2"},
+    {"duplicate_title",
+     [](const fs::path& a) {
+         sql(a / "mesk",
+             "UPDATE sckp_tb SET title = (SELECT title FROM sckp_tb WHERE id = 1) WHERE id = 150");
+     },
+     "mesk: duplicate-title: "},
+    {"option_two_pieces",
+     [](const fs::path& a) {
+         sql(a / "mesk", "UPDATE question_tb SET option = '李白|杜甫' WHERE id = 7");
+     },
+     "mesk: option-count: question 7 (pass 2)"},
+    {"answer_four",
+     [](const fs::path& a) {
+         sql(a / "mesk", "UPDATE question_tb SET answer = '4' WHERE id = 12");
+     },
+     "mesk: answer-range: question 12 (pass 3)"},
+    {"long_fillin_answer",
+     [](const fs::path& a) {
+         sql(a / "mesk", "UPDATE ggxs_tb SET answer = answer || '长句' WHERE id = 80");
+     },
+     "mesk: fillin-answer-length: fill-in pass 80"},
+    {"fillin_answer_outside_options",
+     [](const fs::path& a) {
+         sql(a / "mesk", "UPDATE ggxs_tb SET question = '一二三四五六七八九' WHERE id = 3");
+     },
+     "mesk: fillin-answer-not-in-options: fill-in pass 3"},
+    {"long_riddle_answer",
+     [](const fs::path& a) {
+         replaceInFile(a / "clsrw/dicData.xml", "<key>answer1</key>\n  <string>",
+                       "<key>answer1</key>\n  <string>春夏秋冬东南西北");
+     },
+     "clsrw/dicData.xml: riddle-answer-length: pass 63"},
+    {"short_confuse",
+     [](const fs::path& a) {
+         std::string text = readFile(a / "strData.xml");
+         size_t k = text.find("<key>confuse_str</key>");
+         size_t s = text.find("<string>", k) + 8;
+         text.replace(s, text.find("</string>", s) - s, "山水");
+         writeFile(a / "strData.xml", text);
+     },
+     "strData.xml: confuse-length: "},
+    {"missing_picture", [](const fs::path& a) { fs::remove(a / "tr/btn_resume_on.png"); },
+     "tr/btn_resume_on.png: missing-file: "},
+    {"missing_frame",
+     [](const fs::path& a) {
+         replaceInFile(a / "res.plist", "<key>ok_state.png</key>", "<key>ok_state_gone.png</key>");
+     },
+     "res.plist: missing-frame: ok_state.png"},
+    {"wrong_picture_size",
+     [](const fs::path& a) {
+         fs::copy_file(a / "up1.png", a / "tip_bg.png", fs::copy_options::overwrite_existing);
+     },
+     "tip_bg.png: picture-size: 96x80, wants 720x100"},
+    {"broken_sound", [](const fs::path& a) { writeFile(a / "ok.mp3", "not a sound"); },
+     "ok.mp3: sound-format: "},
+};
+
+INSTANTIATE_TEST_SUITE_P(ContentLint, SeededFault, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,668 @@
+#include "tools/content/catalog.h"
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "tools/content/text_util.h"
+
+namespace content {
+namespace {
+
+struct TitleAuthor {
+    std::string title;
+    std::string author;
+};
+
+std::vector<TitleAuthor> readList(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ContentError(path, "cannot read");
+    std::vector<TitleAuthor> out;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        TitleAuthor ta;
+        if (!(fields >> ta.title >> ta.author))
+            throw ContentError(path,
+                               "line " + std::to_string(number) + ": expected title and author");
+        out.push_back(ta);
+    }
+    return out;
+}
+
+int clauseLength(const std::string& clause) {
+    return static_cast<int>(utf8Length(clause)) - 1;
+}
+
+bool validClause(const std::string& clause) {
+    std::vector<std::string> chars = utf8Chars(clause);
+    if (chars.size() < 2 || chars.size() > 9 || !isBoardMark(chars.back())) return false;
+    for (size_t i = 0; i + 1 < chars.size(); ++i)
+        if (chars[i].size() != 3 || !isHan(chars[i])) return false;
+    return true;
+}
+
+bool validClauses(const std::vector<std::string>& clauses) {
+    return std::all_of(clauses.begin(), clauses.end(), validClause);
+}
+
+// A title the screens can show in one row and the quiz can offer as an option.
+bool showableTitle(const std::string& title, size_t most) {
+    return allThreeByte(title) && utf8Length(title) <= most;
+}
+
+// Cuts a long poem at sentence ends into the fewest parts of 2 to 8 lines, as even as possible.
+std::vector<std::pair<int, int>> cutParts(const std::vector<std::string>& clauses) {
+    int n = static_cast<int>(clauses.size());
+    std::vector<bool> boundary(n + 1, false);
+    boundary[0] = boundary[n] = true;
+    for (int i = 0; i < n; ++i) {
+        std::vector<std::string> chars = utf8Chars(clauses[i]);
+        if (!chars.empty() && isSentenceEnd(chars.back())) boundary[i + 1] = true;
+    }
+    const long long kNone = LLONG_MAX;
+    std::vector<std::pair<long long, long long>> best(n + 1, {kNone, kNone});
+    std::vector<int> from(n + 1, -1);
+    best[0] = {0, 0};
+    for (int p = 1; p <= n; ++p) {
+        if (!boundary[p]) continue;
+        for (int q = std::max(0, p - 8); q <= p - 2; ++q) {
+            if (!boundary[q] || best[q].first == kNone) continue;
+            long long len = p - q;
+            std::pair<long long, long long> c{best[q].first + 1, best[q].second + len * len};
+            if (c < best[p]) {
+                best[p] = c;
+                from[p] = q;
+            }
+        }
+    }
+    std::vector<std::pair<int, int>> parts;
+    if (best[n].first == kNone) return parts;
+    for (int p = n; p > 0; p = from[p]) parts.emplace_back(from[p], p);
+    std::reverse(parts.begin(), parts.end());
+    return parts;
+}
+
+struct Ranked {
+    Board board;
+    int fame = INT_MAX;
+    std::tuple<int, int, int, int, int> key;
+    void rank() { key = {board.cells(), board.rows(), fame, board.part, board.poem->order}; }
+};
+
+const std::tuple<int, int, int, int, int>& sortKey(const Ranked& r) {
+    return r.key;
+}
+
+// Fills the four grades from the pool in board-size order; titles of grades 2 to 4 stay
+// unique because those grades are joined on the title.
+bool assignGrades(std::vector<Ranked> pool, std::array<std::vector<Board>, 4>& grades) {
+    std::stable_sort(pool.begin(), pool.end(),
+                     [](const Ranked& a, const Ranked& b) { return sortKey(a) < sortKey(b); });
+    for (auto& g : grades) g.clear();
+    std::set<std::string> joinedTitles;
+    size_t grade = 0;
+    for (const Ranked& r : pool) {
+        while (grade < 4 && grades[grade].size() == static_cast<size_t>(kGradeSizes[grade]))
+            ++grade;
+        if (grade == 4) break;
+        if (grade > 0) {
+            if (joinedTitles.count(r.board.title)) continue;
+            joinedTitles.insert(r.board.title);
+        }
+        grades[grade].push_back(r.board);
+    }
+    return grade == 4 || (grade == 3 && grades[3].size() == static_cast<size_t>(kGradeSizes[3]));
+}
+
+std::string couplet(const std::vector<std::string>& clauses, size_t first) {
+    std::string out = clauses[first];
+    if (first + 1 < clauses.size()) out += clauses[first + 1];
+    return out;
+}
+
+std::string numberOfPoemsNote(int n) {
+    return "诗库收其诗" + chineseNumber(n) + "首";
+}
+
+class Builder {
+  public:
+    Builder(Catalog& c, const std::vector<TitleAuthor>& famous) : c_(c), famous_(famous) {
+        for (const Poem& p : c_.poems) {
+            titleCount_[p.title]++;
+            authorPoems_[p.author].push_back(&p);
+            authorTitles_[p.author].insert(p.title);
+            for (const std::string& cl : p.clauses) clauseCount_[withoutMark(cl)]++;
+        }
+    }
+
+    int fameOf(const Poem& p) const {
+        for (size_t i = 0; i < famous_.size(); ++i)
+            if (famous_[i].title == p.title && famous_[i].author == p.author)
+                return static_cast<int>(i);
+        return INT_MAX;
+    }
+
+    void grades(const std::vector<TitleAuthor>& longPoems) {
+        std::vector<Ranked> pool;
+        for (const Poem& p : c_.poems) {
+            if (p.clauses.size() > 8 || !p.boardable || !showableTitle(p.title, 14)) continue;
+            Ranked r;
+            r.board.poem = &p;
+            r.board.title = p.title;
+            r.board.clauses = p.clauses;
+            r.fame = fameOf(p);
+            r.rank();
+            pool.push_back(r);
+        }
+        // Parts of the long poems, first parts of every poem before second parts.
+        std::vector<std::vector<Ranked>> partsByPoem;
+        for (const TitleAuthor& ta : longPoems) {
+            const Poem* poem = nullptr;
+            for (const Poem& p : c_.poems)
+                if (p.title == ta.title && p.author == ta.author) poem = &p;
+            if (!poem || poem->clauses.size() <= 8 || !showableTitle(poem->title, 11)) continue;
+            std::vector<std::pair<int, int>> cuts = cutParts(poem->clauses);
+            std::vector<Ranked> parts;
+            for (size_t k = 0; k < cuts.size(); ++k) {
+                Ranked r;
+                r.board.poem = poem;
+                r.board.part = static_cast<int>(k) + 1;
+                r.board.partCount = static_cast<int>(cuts.size());
+                r.board.firstClause = cuts[k].first;
+                r.board.clauses.assign(poem->clauses.begin() + cuts[k].first,
+                                       poem->clauses.begin() + cuts[k].second);
+                r.board.title = poem->title + "（" + chineseNumber(r.board.part) + "）";
+                r.rank();
+                if (validClauses(r.board.clauses)) parts.push_back(r);
+            }
+            partsByPoem.push_back(parts);
+        }
+        std::vector<Ranked> queue;
+        for (size_t round = 0;; ++round) {
+            bool any = false;
+            for (const auto& parts : partsByPoem) {
+                if (round < parts.size()) {
+                    queue.push_back(parts[round]);
+                    any = true;
+                }
+            }
+            if (!any) break;
+        }
+        c_.wholePoems = static_cast<int>(pool.size());
+        size_t used = 0;
+        while (!assignGrades(pool, c_.grades)) {
+            if (used == queue.size())
+                throw ContentError("long_poems.txt", "too few poems to fill the four grades");
+            pool.push_back(queue[used++]);
+        }
+        std::set<std::string> cut;
+        c_.wholePoems = 0;
+        c_.partBoards = 0;
+        for (const auto& g : c_.grades) {
+            for (const Board& b : g) {
+                if (b.part) {
+                    ++c_.partBoards;
+                    if (cut.insert(b.poem->title).second) c_.cutTitles.push_back(b.poem->title);
+                } else {
+                    ++c_.wholePoems;
+                }
+            }
+        }
+        c_.cutPoems = static_cast<int>(cut.size());
+    }
+
+    // Whole poems of the grades, in pass order: the most familiar come first.
+    std::vector<const Board*> wholeBoards() const {
+        std::vector<const Board*> out;
+        for (const auto& g : c_.grades)
+            for (const Board& b : g)
+                if (!b.part) out.push_back(&b);
+        std::stable_sort(out.begin(), out.end(), [&](const Board* a, const Board* b) {
+            return fameOf(*a->poem) < fameOf(*b->poem);
+        });
+        return out;
+    }
+
+    bool uniqueClause(const std::string& clause) const {
+        auto it = clauseCount_.find(withoutMark(clause));
+        return it != clauseCount_.end() && it->second == 1;
+    }
+    bool uniqueTitle(const std::string& title) const {
+        auto it = titleCount_.find(title);
+        return it != titleCount_.end() && it->second == 1;
+    }
+
+    std::string source(const Poem& p) const {
+        return p.dynasty + "代" + p.author + "的《" + p.title + "》";
+    }
+
+    void quiz() {
+        std::vector<const Board*> boards = wholeBoards();
+        // Every line of the same length, for wrong options.
+        std::map<int, std::vector<std::string>> linesByLength;
+        for (const Board* b : boards)
+            for (const std::string& cl : b->clauses)
+                if (uniqueClause(cl)) linesByLength[clauseLength(cl)].push_back(withoutMark(cl));
+        std::map<std::string, std::vector<std::string>> authorsByDynasty;
+        for (const Poem& p : c_.poems) {
+            auto& list = authorsByDynasty[p.dynasty];
+            if (std::find(list.begin(), list.end(), p.author) == list.end() &&
+                allThreeByte(p.author) && p.author != "无名氏")
+                list.push_back(p.author);
+        }
+        std::vector<std::string> titles;
+        for (const Board* b : boards)
+            if (uniqueTitle(b->title) && showableTitle(b->title, 14)) titles.push_back(b->title);
+
+        const int total = 400;
+        std::vector<int> answers;
+        for (int i = 0; i < total; ++i) answers.push_back(i % 3 + 1);
+        Random shuffle(20240601);
+        shuffle.shuffle(answers);
+
+        std::set<std::string> asked;
+        size_t cursor = 0;
+        for (int q = 0; q < total; ++q) {
+            int kind = q % 5;  // 0 next, 1 author, 2 previous, 3 title, 4 next or previous
+            if (kind == 4) kind = (q / 5) % 2 ? 2 : 0;
+            Random rnd(0x51A7ULL * 1000 + static_cast<unsigned long long>(q));
+            QuizRow row;
+            row.pass = q / 5 + 1;
+            std::string right;
+            std::vector<std::string> wrong;
+            for (size_t tries = 0; tries < boards.size() * 2 && right.empty(); ++tries) {
+                const Board& b = *boards[cursor++ % boards.size()];
+                const Poem& p = *b.poem;
+                size_t n = b.clauses.size();
+                if (kind == 0 || kind == 2) {
+                    size_t pairs = n / 2;
+                    for (size_t k = 0; k < pairs && right.empty(); ++k) {
+                        size_t first = 2 * ((k + static_cast<size_t>(q)) % pairs);
+                        size_t shown = kind == 0 ? first : first + 1;
+                        size_t hidden = kind == 0 ? first + 1 : first;
+                        if (!uniqueClause(b.clauses[shown]) || !uniqueClause(b.clauses[hidden]))
+                            continue;
+                        std::string question = "“" + withoutMark(b.clauses[shown]) + "”的" +
+                                               (kind == 0 ? "下一句" : "上一句") + "是？";
+                        if (asked.count(question)) continue;
+                        row.question = question;
+                        right = withoutMark(b.clauses[hidden]);
+                        row.review = "出自" + source(p) + "：“" + couplet(b.clauses, first) + "”";
+                        wrong = pick(
+                            linesByLength[clauseLength(b.clauses[hidden])], right,
+                            [&](const std::string& s) {
+                                return std::find_if(b.clauses.begin(), b.clauses.end(),
+                                                    [&](const std::string& c) {
+                                                        return withoutMark(c) == s;
+                                                    }) != b.clauses.end();
+                            },
+                            rnd);
+                    }
+                } else if (kind == 1) {
+                    if (!uniqueTitle(b.title) || !showableTitle(b.title, 14)) continue;
+                    std::string question = "《" + b.title + "》的作者是谁？";
+                    if (asked.count(question)) continue;
+                    row.question = question;
+                    right = p.author;
+                    row.review = "《" + p.title + "》是" + p.dynasty + "代诗人" + p.author +
+                                 "的作品：“" + couplet(b.clauses, 0) + "”";
+                    wrong = pick(
+                        authorsByDynasty[p.dynasty], right,
+                        [&](const std::string& a) {
+                            return authorTitles_.at(a).count(p.title) > 0;
+                        },
+                        rnd);
+                } else {
+                    if (!uniqueTitle(b.title) || !showableTitle(b.title, 14)) continue;
+                    size_t pairs = std::max<size_t>(1, n / 2);
+                    size_t first = 2 * (static_cast<size_t>(q) % pairs);
+                    if (first >= n || !uniqueClause(b.clauses[first])) first = 0;
+                    if (!uniqueClause(b.clauses[first])) continue;
+                    std::string question = "“" + withoutMark(b.clauses[first]) + "”出自哪一首诗？";
+                    if (asked.count(question)) continue;
+                    row.question = question;
+                    right = b.title;
+                    row.review = "出自" + source(p) + "：“" + couplet(b.clauses, first) + "”";
+                    wrong = pick(
+                        titles, right, [](const std::string&) { return false; }, rnd);
+                }
+                if (wrong.size() < 2) right.clear();
+            }
+            if (right.empty())
+                throw ContentError("tang300",
+                                   "too few poems for the quiz question " + std::to_string(q + 1));
+            asked.insert(row.question);
+            row.answer = answers[static_cast<size_t>(q)];
+            row.options = {wrong[0], wrong[1]};
+            row.options.insert(row.options.begin() + (row.answer - 1), right);
+            c_.quiz.push_back(row);
+        }
+    }
+
+    template <typename Excluded>
+    std::vector<std::string> pick(const std::vector<std::string>& from, const std::string& right,
+                                  Excluded excluded, Random& rnd) {
+        std::vector<std::string> out;
+        if (from.size() < 3) return out;
+        for (int tries = 0; tries < 200 && out.size() < 2; ++tries) {
+            const std::string& s = from[rnd.below(from.size())];
+            if (s == right || excluded(s) || std::find(out.begin(), out.end(), s) != out.end())
+                continue;
+            if (s.size() > 99 || !allThreeByte(s)) continue;
+            out.push_back(s);
+        }
+        return out;
+    }
+
+    void fillin() {
+        std::vector<const Board*> boards = wholeBoards();
+        // Common characters of the corpus, for when a poem has too few of its own.
+        std::map<std::string, int> freq;
+        for (const Poem& p : c_.poems)
+            for (const std::string& cl : p.clauses)
+                for (const std::string& ch : utf8Chars(withoutMark(cl))) freq[ch]++;
+        std::vector<std::pair<int, std::string>> byFreq;
+        for (auto& [ch, n] : freq)
+            if (isHan(ch) && ch.size() == 3) byFreq.push_back({-n, ch});
+        std::sort(byFreq.begin(), byFreq.end());
+
+        std::set<std::string> answers;
+        for (int length : {5, 7}) {
+            int made = 0;
+            for (const Board* b : boards) {
+                if (made == 50) break;
+                bool regular =
+                    std::all_of(b->clauses.begin(), b->clauses.end(),
+                                [&](const std::string& c) { return clauseLength(c) == length; });
+                if (!regular || b->clauses.size() < 2) continue;
+                size_t chosen = 0;
+                for (size_t i = 1; i < b->clauses.size(); i += 2) {
+                    std::string a = withoutMark(b->clauses[i]);
+                    if (uniqueClause(b->clauses[i]) && !answers.count(a)) {
+                        chosen = i;
+                        break;
+                    }
+                }
+                if (!chosen) continue;
+                FillinRow row;
+                row.board = b;
+                row.answer = withoutMark(b->clauses[chosen]);
+                row.explain = "上句：" + withoutMark(b->clauses[chosen - 1]);
+                std::vector<std::string> answerChars = utf8Chars(row.answer);
+                size_t total = length == 5 ? 9 : 12;
+                std::vector<std::string> others;
+                auto consider = [&](const std::string& ch) {
+                    if (std::find(answerChars.begin(), answerChars.end(), ch) != answerChars.end())
+                        return;
+                    if (std::find(others.begin(), others.end(), ch) != others.end()) return;
+                    others.push_back(ch);
+                };
+                for (const std::string& cl : b->clauses)
+                    for (const std::string& ch : utf8Chars(withoutMark(cl))) consider(ch);
+                Random rnd(0xF111ULL * 1000 + answers.size());
+                rnd.shuffle(others);
+                for (const auto& [n, ch] : byFreq) {
+                    if (others.size() >= total) break;
+                    consider(ch);
+                }
+                others.resize(total - answerChars.size());
+                row.options = answerChars;
+                row.options.insert(row.options.end(), others.begin(), others.end());
+                for (size_t i = 0; i < row.options.size(); ++i)
+                    row.order.push_back(static_cast<int>(i));
+                rnd.shuffle(row.order);
+                answers.insert(row.answer);
+                c_.fillin.push_back(row);
+                ++made;
+            }
+            if (made < 50)
+                throw ContentError("tang300", "too few regular poems for the fill-in passes");
+        }
+    }
+
+    std::string poetIntro(const std::string& author) const {
+        const std::vector<const Poem*>& list = authorPoems_.at(author);
+        const Poem& p = *list.front();
+        std::string out = author + "，" + p.dynasty + "代诗人";
+        if (!p.lifeDates.empty()) out += "（" + p.lifeDates + "）";
+        out += "。";
+        if (!p.authorNote.empty()) out += "其人，" + p.authorNote;
+        return out;
+    }
+
+    void riddles() {
+        // Passes 1 to 62: guess the poet.
+        std::vector<std::pair<std::tuple<int, int, int>, std::string>> poets;
+        for (const auto& [author, list] : authorPoems_) {
+            if (author == "无名氏" || author == "西鄙人" || !allThreeByte(author) ||
+                utf8Length(author) > 8)
+                continue;
+            int fame = INT_MAX;
+            for (const Poem* p : list) fame = std::min(fame, fameOf(*p));
+            poets.push_back({{-static_cast<int>(list.size()), fame, list.front()->order}, author});
+        }
+        std::sort(poets.begin(), poets.end());
+        if (poets.size() < 62) throw ContentError("song100", "too few poets for the riddles");
+        for (size_t i = 0; i < 62; ++i) {
+            const std::string& author = poets[i].second;
+            std::vector<const Poem*> list = authorPoems_.at(author);
+            std::stable_sort(list.begin(), list.end(),
+                             [&](const Poem* a, const Poem* b) { return fameOf(*a) < fameOf(*b); });
+            const Poem* named = nullptr;  // the poem whose title is the last clue
+            for (const Poem* p : list)
+                if (!named && showableTitle(p->title, 12)) named = p;
+            const Poem* quoted = nullptr;  // the poem a couplet is quoted from
+            for (const Poem* p : list)
+                if (!quoted && p != named && p->clauses.size() >= 2 &&
+                    utf8Length(couplet(p->clauses, 0)) <= 18)
+                    quoted = p;
+            if (!quoted) quoted = named ? named : list.front();
+            if (!named) named = list.front();
+            const Poem& first = *list.front();
+            Riddle r;
+            r.answer = author;
+            std::string count = chineseNumber(static_cast<int>(list.size()));
+            if (!first.lifeDates.empty()) {
+                size_t dash = first.lifeDates.find("—");
+                r.clues[0] = first.dynasty + "代诗人，生于" + first.lifeDates.substr(0, dash) +
+                             "年，卒于" + first.lifeDates.substr(dash + 3) + "年。";
+            } else {
+                r.clues[0] = first.dynasty + "代诗人，诗库收其诗" + count + "首。";
+            }
+            r.clues[1] = "写过“" + couplet(quoted->clauses, 0) + "”";
+            r.clues[2] = "著有《" + named->title + "》。";
+            std::string text =
+                poetIntro(author) + "\n" + numberOfPoemsNote(static_cast<int>(list.size())) + "：";
+            for (size_t k = 0; k < list.size(); ++k) text += "《" + list[k]->title + "》";
+            text += "。";
+            for (size_t k = 0; k < list.size() && k < 3; ++k)
+                text += "\n\n《" + list[k]->title + "》\n" + poemText(list[k]->clauses);
+            r.explain = text;
+            c_.riddles.push_back(r);
+        }
+        // Passes 63 to 162: guess the title.
+        std::vector<const Poem*> candidates;
+        std::set<const Poem*> seen;
+        auto offer = [&](const Poem* p) {
+            if (seen.count(p)) return;
+            std::vector<std::string> chars = utf8Chars(p->title);
+            if (chars.size() < 2 || chars.size() > 8 || !uniqueTitle(p->title)) return;
+            if (!std::all_of(chars.begin(), chars.end(),
+                             [](const std::string& ch) { return ch.size() == 3 && isHan(ch); }))
+                return;
+            if (p->clauses.empty() || !validClause(p->clauses[0])) return;
+            seen.insert(p);
+            candidates.push_back(p);
+        };
+        for (const TitleAuthor& ta : famous_)
+            for (const Poem& p : c_.poems)
+                if (p.title == ta.title && p.author == ta.author) offer(&p);
+        for (const Board* b : wholeBoards()) offer(b->poem);
+        for (const Poem& p : c_.poems) offer(&p);
+        if (candidates.size() < 100)
+            throw ContentError("tang300", "too few titles for the riddles");
+        for (size_t i = 0; i < 100; ++i) {
+            const Poem& p = *candidates[i];
+            Riddle r;
+            r.answer = p.title;
+            r.clues[0] = p.dynasty + "代的一首" + formName(p.clauses) + "诗，共" +
+                         chineseNumber(static_cast<int>(p.clauses.size())) + "句。";
+            r.clues[1] = "作者是" + p.author + "。";
+            r.clues[2] = "诗中有“" + withoutMark(p.clauses[0]) + "”一句。";
+            Board whole;
+            whole.poem = &p;
+            whole.title = p.title;
+            whole.clauses = p.clauses;
+            r.explain = "《" + p.title + "》\n" + p.dynasty + "·" + p.author + "\n\n" +
+                        poemText(p.clauses) + "\n\n" + notesFor(whole, c_).review;
+            c_.riddles.push_back(r);
+        }
+    }
+
+    void confuse() {
+        std::map<std::string, std::pair<int, int>> freq;  // char -> (count, first seen)
+        int seenAt = 0;
+        for (const Poem& p : c_.poems) {
+            for (const std::string& text : {p.title, p.author}) {
+                for (const std::string& ch : utf8Chars(text)) {
+                    if (ch.size() != 3 || !isHan(ch)) continue;
+                    auto it = freq.find(ch);
+                    if (it == freq.end())
+                        freq[ch] = {1, seenAt++};
+                    else
+                        it->second.first++;
+                }
+            }
+        }
+        std::vector<std::tuple<int, int, std::string>> order;
+        for (auto& [ch, v] : freq) order.push_back({-v.first, v.second, ch});
+        std::sort(order.begin(), order.end());
+        for (size_t i = 0; i < order.size() && i < 300; ++i)
+            c_.confuseChars += std::get<2>(order[i]);
+    }
+
+  private:
+    Catalog& c_;
+    const std::vector<TitleAuthor>& famous_;
+    std::map<std::string, int> titleCount_;
+    std::map<std::string, int> clauseCount_;
+    std::map<std::string, std::vector<const Poem*>> authorPoems_;
+    std::map<std::string, std::set<std::string>> authorTitles_;
+};
+
+}  // namespace
+
+int Board::cols() const {
+    int most = 0;
+    for (const std::string& c : clauses) most = std::max(most, static_cast<int>(utf8Length(c)));
+    return most;
+}
+
+std::string withoutMark(const std::string& clause) {
+    std::vector<std::string> chars = utf8Chars(clause);
+    if (!chars.empty() && isBoardMark(chars.back())) chars.pop_back();
+    return join(chars, "");
+}
+
+std::string formName(const std::vector<std::string>& clauses) {
+    int length = -1;
+    for (const std::string& c : clauses) {
+        int n = clauseLength(c);
+        if (length == -1) length = n;
+        if (n != length) return "杂言";
+    }
+    if (length >= 3 && length <= 9) return chineseNumber(length) + "言";
+    return "杂言";
+}
+
+PoemNotes notesFor(const Board& board, const Catalog& catalog) {
+    const Poem& p = *board.poem;
+    PoemNotes notes;
+    int lines = board.rows();
+    int chars = 0;
+    int shortest = INT_MAX, longest = 0;
+    for (const std::string& c : board.clauses) {
+        int n = clauseLength(c);
+        chars += n;
+        shortest = std::min(shortest, n);
+        longest = std::max(longest, n);
+    }
+    std::string first = withoutMark(board.clauses.front());
+    if (board.part == 0) {
+        notes.explain = "《" + p.title + "》，" + p.dynasty + "代" + p.author + "作。" +
+                        formName(board.clauses) + "诗，共" + chineseNumber(lines) + "句，" +
+                        chineseNumber(chars) + "字。首句是“" + first + "”。";
+    } else {
+        notes.explain = "《" + p.title + "》第" + chineseNumber(board.part) + "段，" + p.dynasty +
+                        "代" + p.author + "作。全诗共" +
+                        chineseNumber(static_cast<int>(p.clauses.size())) + "句，本段是第" +
+                        chineseNumber(board.firstClause + 1) + "至" +
+                        chineseNumber(board.firstClause + lines) + "句，首句是“" + first + "”。";
+    }
+    int count = 0;
+    std::vector<std::string> others;
+    for (const Poem& q : catalog.poems) {
+        if (q.author != p.author) continue;
+        ++count;
+        if (&q != &p && others.size() < 3 && showableTitle(q.title, 14))
+            others.push_back("《" + q.title + "》");
+    }
+    std::string more = p.author + "，" + p.dynasty + "代诗人";
+    if (!p.lifeDates.empty())
+        more += "，生于" + p.lifeDates.substr(0, p.lifeDates.find("—")) + "年，卒于" +
+                p.lifeDates.substr(p.lifeDates.find("—") + 3) + "年";
+    more += "。";
+    if (!p.authorNote.empty()) more += "关于其人，" + p.authorNote;
+    more += numberOfPoemsNote(count);
+    if (!others.empty()) more += "，另有" + join(others, "") + "等";
+    more += "。";
+    if (p.source == "tang300") more += "此诗选自《唐诗三百首》。";
+    if (board.part)
+        more += "全诗较长，游戏分作" + chineseNumber(board.partCount) + "段，此为第" +
+                chineseNumber(board.part) + "段。";
+    notes.explainMore = more;
+
+    std::string form = formName(board.clauses);
+    if (form != "杂言") {
+        std::vector<std::string> ends;
+        for (size_t i = 1; i < board.clauses.size(); i += 2) {
+            std::vector<std::string> cs = utf8Chars(withoutMark(board.clauses[i]));
+            if (!cs.empty()) ends.push_back(cs.back());
+        }
+        notes.review = form + "诗" + (board.part ? "的一段" : "") + "，共" + chineseNumber(lines) +
+                       "句，每句" + chineseNumber(longest) + "字，计" + chineseNumber(chars) +
+                       "字。";
+        if (!ends.empty()) notes.review += "双句句末字依次为：" + join(ends, "、") + "。";
+    } else {
+        notes.review = std::string("杂言诗") + (board.part ? "的一段" : "") + "，共" +
+                       chineseNumber(lines) + "句，句长" + chineseNumber(shortest) + "至" +
+                       chineseNumber(longest) + "字不等，计" + chineseNumber(chars) + "字。";
+    }
+    return notes;
+}
+
+Catalog buildCatalog(std::vector<Poem> poems, const std::string& famousPath,
+                     const std::string& longPoemsPath) {
+    Catalog c;
+    c.poems = std::move(poems);
+    std::vector<TitleAuthor> famous = readList(famousPath);
+    std::vector<TitleAuthor> longPoems = readList(longPoemsPath);
+    Builder b(c, famous);
+    b.grades(longPoems);
+    b.quiz();
+    b.fillin();
+    b.riddles();
+    b.confuse();
+    return c;
+}
+
+}  // namespace content

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/content/manifest.h"
+#include "tools/lint/report.h"
+
+// The validator's checks, one family per file. Each takes the assets folder.
+namespace lint {
+
+void checkDatabase(const std::string& assets, const std::string& name, Report& report);
+void checkStrings(const std::string& assets, const std::string& name, Report& report);
+void checkRiddles(const std::string& assets, const std::string& name, Report& report);
+void checkFiles(const std::string& assets, const content::Manifest& manifest, Report& report);
+
+// Helpers shared by the checks.
+size_t charCount(const std::string& text);
+// The first character that is not exactly three bytes long, or empty when there is none.
+std::string firstNotThreeByte(const std::string& text);
+// Splits on the separator the way the game does: empty pieces between two separators are kept,
+// an empty last piece is not.
+std::vector<std::string> splitLikeGame(const std::string& text, const std::string& separator);
+
+}  // namespace lint
