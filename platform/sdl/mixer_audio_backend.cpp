@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/store/files.h"
@@ -16,6 +17,22 @@ namespace platform {
 namespace {
 constexpr const char* kComponent = "audio";
 constexpr int kChannels = 16;
+
+// Whether any sound output could exist: a sound card or a sound server's socket. Without one,
+// probing the real drivers only prints the sound libraries' own complaints on stderr.
+bool soundOutputLikely() {
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec) && !std::filesystem::is_empty("/dev/snd", ec))
+        return true;
+    if (std::getenv("PULSE_SERVER")) return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        std::filesystem::path dir(runtime);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) ||
+            std::filesystem::exists(dir / "pipewire-0", ec))
+            return true;
+    }
+    return false;
+}
 
 bool openMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -36,6 +53,9 @@ MixerAudioBackend::~MixerAudioBackend() {
 }
 
 bool MixerAudioBackend::openDevice() {
+    // A driver the user chose is honoured as it is.
+    if (!std::getenv("SDL_AUDIODRIVER") && !soundOutputLikely())
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
     bool opened = openMixer();
     if (!opened) {
         std::string reason = SDL_GetError();

@@ -121,15 +121,15 @@ void DesktopWindow::handleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+                // Shown and hidden also come while an X window is mapped or resized, so
+                // only minimising counts as leaving.
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
                     if (!backgrounded_ && app_) {
                         backgrounded_ = true;
                         app_->didEnterBackground();
                     }
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     if (backgrounded_ && app_) {
                         backgrounded_ = false;
