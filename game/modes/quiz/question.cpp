@@ -2,14 +2,35 @@
 
 #include "game/data/db_util.h"
 
-void Question::parseTiMu(PassPara para, int k) {
-    const auto& rows = DBUtil::m_questionTableData;
-    const long index = static_cast<long>(para.passNum - 1) * 5 + k;
-    if (index < 0 || static_cast<unsigned long>(index) >= rows.size()) return;
-    const auto& row = rows[static_cast<std::size_t>(index)];
-    question = row.question;
-    option = row.option;
-    answer = row.answer;
-    review = row.review;
-    t_no = row.t_no;
+namespace {
+
+// The row index of question k of a pass, or -1 when the content holds no such row.
+long rowOf(int passNum, int k) {
+    if (passNum < 1 || k < 0 || k >= Question::kQuestionsPerPass) return -1;
+    const long row = (static_cast<long>(passNum) - 1) * Question::kQuestionsPerPass + k;
+    if (row >= static_cast<long>(DBUtil::m_questionTableData.size())) return -1;
+    return row;
+}
+
+}  // namespace
+
+bool Question::parseTiMu(PassPara para, int k) {
+    const long row = rowOf(para.passNum, k);
+    if (row < 0) {
+        *this = Question{};
+        return false;
+    }
+    const QuestionTableRow& r = DBUtil::m_questionTableData[static_cast<std::size_t>(row)];
+    question = r.question;
+    option = r.option;
+    answer = r.answer;
+    review = r.review;
+    t_no = r.t_no;
+    return true;
+}
+
+int Question::questionsInPass(int passNum) {
+    int n = 0;
+    while (n < kQuestionsPerPass && rowOf(passNum, n) >= 0) ++n;
+    return n;
 }
