@@ -50,6 +50,10 @@ struct Fault {
     const char* expected;  // the start of the validator's line for it
 };
 
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
 class SeededFault : public testing::TestWithParam<Fault> {};
 
 TEST_P(SeededFault, IsReportedOnItsOwnLine) {

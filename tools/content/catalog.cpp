@@ -482,8 +482,13 @@ class Builder {
             r.clues[2] = "著有《" + named->title + "》。";
             std::string text =
                 poetIntro(author) + "\n" + numberOfPoemsNote(static_cast<int>(list.size())) + "：";
-            for (size_t k = 0; k < list.size(); ++k) text += "《" + list[k]->title + "》";
-            text += "。";
+            int listed = 0;
+            for (const Poem* p : list) {
+                if (!showableTitle(p->title, 14) || listed == 12) continue;
+                text += "《" + p->title + "》";
+                ++listed;
+            }
+            text += listed < static_cast<int>(list.size()) ? "等。" : "。";
             for (size_t k = 0; k < list.size() && k < 3; ++k)
                 text += "\n\n《" + list[k]->title + "》\n" + poemText(list[k]->clauses);
             r.explain = text;
