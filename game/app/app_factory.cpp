@@ -1,0 +1,12 @@
+#include "game/app/app_factory.h"
+
+#include "game/app/game_application.h"
+#include "game/app/host_messages.h"
+
+std::unique_ptr<engine::Application> createGameApplication() {
+    return std::make_unique<GameApplication>();
+}
+
+std::vector<GameHostMethod> gameHostMethods() {
+    return {{hostBridgeClass(), kHostSendMsgMethod, kHostSendMsgSignature}};
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+
+// What the binary needs to run the game; the platform side turns these into its own types.
+
+std::unique_ptr<engine::Application> createGameApplication();
+
+// A static method the game looks up on the host, which a stand-in host must offer.
+struct GameHostMethod {
+    std::string classPath;
+    std::string method;
+    std::string signature;
+};
+std::vector<GameHostMethod> gameHostMethods();
+
+// One picture of the headless tour: driver commands that bring a screen up; the tour then
+// takes the screenshot.
+struct GameTourStop {
+    std::string name;
+    std::vector<std::string> commands;
+};
+std::vector<GameTourStop> gameTour();
