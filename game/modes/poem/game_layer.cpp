@@ -271,7 +271,8 @@ void GameLayer::checkResultForInit() {
     int changed = 0;
     const int inPlace = qipan.checkResultForInit(allBoxes, changed);
     qipan.stepNum -= changed;
-    if (inPlace == static_cast<int>(allBoxes.size())) showFinishDlgDelay();
+    // A pass without tiles (no poem for its number) is not a solved one.
+    if (!allBoxes.empty() && inPlace == static_cast<int>(allBoxes.size())) showFinishDlgDelay();
 }
 
 void GameLayer::slideOutFinishDlgThenStart() {
