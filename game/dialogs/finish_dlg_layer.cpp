@@ -18,9 +18,7 @@
 #include "game/dialogs/w_scroll_label.h"
 #include "game/modes/poem/game_layer.h"
 #include "game/screens/list_layer.h"
-#if __has_include("game/screens/select_pass_layer.h")
 #include "game/screens/select_pass_layer.h"
-#endif
 
 using engine::Vec2;
 
@@ -304,9 +302,7 @@ void FinishDlgLayer::jumpToTitle(engine::MenuItem*) {
 
 void FinishDlgLayer::jumpToStage(engine::MenuItem*) {
     g_playSound("btn_click.mp3");
-#if __has_include("game/screens/select_pass_layer.h")
     g_fadeToLayer(SelectPassLayer::create());
-#endif
 }
 
 void FinishDlgLayer::jumpToMain() {

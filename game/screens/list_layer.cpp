@@ -12,9 +12,7 @@
 #include "game/data/db_util.h"
 #include "game/data/user_data.h"
 #include "game/screens/loading_scene.h"
-#if __has_include("game/screens/select_pass_layer.h")
 #include "game/screens/select_pass_layer.h"
-#endif
 
 namespace {
 
@@ -109,9 +107,7 @@ void ListLayer::keyBackClickedProcess(int keyCode) {
 
 void ListLayer::mykeyBackClicked() {
     g_playSound("btn_click.mp3");
-#if __has_include("game/screens/select_pass_layer.h")
     g_fadeToLayer(SelectPassLayer::create());
-#endif
 }
 
 void ListLayer::showCellOfIndex(int a) {

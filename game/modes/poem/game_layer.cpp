@@ -19,9 +19,7 @@
 #include "game/dialogs/tip_dlg_layer.h"
 #include "game/modes/poem/box.h"
 #include "game/screens/list_layer.h"
-#if __has_include("game/screens/start_layer.h")
 #include "game/screens/start_layer.h"
-#endif
 
 using engine::Vec2;
 
@@ -98,9 +96,7 @@ void GameLayer::keyBackClickedProcess(int keyCode) {
 }
 
 void GameLayer::mykeyBackClicked() {
-#if __has_include("game/screens/start_layer.h")
     g_fadeToLayer(StartLayer::create());
-#endif
 }
 
 void GameLayer::initSpriteBatchNode() {
