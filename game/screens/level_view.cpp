@@ -263,10 +263,10 @@ void LevelView::startLevel(int index) {
             break;
         }
         case kFillInMode:
-            engine::log::warn("level map", "the fill-in mode is not built yet");
+            engine::log::warn("game", "the fill-in mode is not built yet");
             break;
         case kRiddleMode:
-            engine::log::warn("level map", "the riddle mode is not built yet");
+            engine::log::warn("game", "the riddle mode is not built yet");
             break;
         default:
             break;
