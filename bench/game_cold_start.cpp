@@ -1,0 +1,136 @@
+// Cold start of the game: from the moment a fresh process is started to the first drawn frame
+// of the start screen, headless, on a first run (empty writable folder), with the peak
+// resident memory of that process. Each iteration starts this program again as a child that
+// does exactly one cold start and reports through a pipe when the frame is drawn.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/type_name.h"
+#include "engine/director/director.h"
+#include "engine/scene/scene.h"
+#include "game/app/app_factory.h"
+#include "platform/headless/headless_platform.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kChildFlag = "--cold-start-child";
+
+std::string assetsDir() {
+    const char* fromEnvironment = std::getenv("POEMGRID_ASSETS");
+    return fromEnvironment && *fromEnvironment ? fromEnvironment : POEMGRID_ASSETS_DIR;
+}
+
+std::vector<platform::HostMethod> hostMethods() {
+    std::vector<platform::HostMethod> methods;
+    for (const GameHostMethod& m : gameHostMethods())
+        methods.push_back({m.classPath, m.method, m.signature});
+    return methods;
+}
+
+// The child: launch, one frame, draw it, report, then shut down as a run would.
+int runChild(const std::string& assets, const std::string& data, int reportFd) {
+    platform::HeadlessPlatform headless({assets, data, 1700000000.0, hostMethods()});
+    if (!headless.launch(createGameApplication())) return 1;
+    headless.frame();
+    engine::Image frame = headless.capture();
+    engine::Scene* scene = engine::Director::get().runningScene();
+    const bool startScreen = scene && scene->childCount() == 1 &&
+                             engine::plainClassName(typeid(*scene->children()[0])) == "StartLayer";
+    const char drawn = frame.width > 0 && startScreen ? 'y' : 'n';
+    if (write(reportFd, &drawn, 1) != 1) return 1;
+    close(reportFd);
+    headless.shutdown();
+    return drawn == 'y' ? 0 : 1;
+}
+
+struct ChildRun {
+    double seconds = 0;
+    long peakRssKb = 0;
+    bool ok = false;
+};
+
+ChildRun startChild(const std::string& assets) {
+    ChildRun run;
+    char pattern[] = "/tmp/poemgrid-cold-XXXXXX";
+    if (!mkdtemp(pattern)) return run;
+    int fds[2];
+    if (pipe(fds) != 0) return run;
+    const std::string reportFd = std::to_string(fds[1]);
+    std::string self = "/proc/self/exe";
+    std::vector<char*> argv = {
+        self.data(), const_cast<char*>(kChildFlag),       const_cast<char*>(assets.c_str()),
+        pattern,     const_cast<char*>(reportFd.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    // Logs of the child would only slow it down on a terminal.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    char drawn = 'n';
+    if (spawned == 0 && read(fds[0], &drawn, 1) == 1) {
+        run.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    if (spawned == 0 && wait4(pid, &status, 0, &usage) == pid) {
+        run.peakRssKb = usage.ru_maxrss;
+        run.ok = drawn == 'y' && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(pattern, ec);
+    return run;
+}
+
+void ColdStartToFirstFrame(benchmark::State& state) {
+    const std::string assets = assetsDir();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(assets) / "mesk", ec)) {
+        state.SkipWithError(("no built assets in " + assets).c_str());
+        return;
+    }
+    long peakKb = 0;
+    for (auto _ : state) {
+        ChildRun run = startChild(assets);
+        if (!run.ok) {
+            state.SkipWithError("the cold start did not draw its first frame");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        peakKb = std::max(peakKb, run.peakRssKb);
+    }
+    state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], kChildFlag) == 0)
+        return runChild(argv[2], argv[3], std::atoi(argv[4]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
