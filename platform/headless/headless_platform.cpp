@@ -24,7 +24,8 @@ constexpr int kFinger = 0;
 }
 
 HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(config)) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    // The renderer's own layout; pictures are converted to RGBA when they are read back.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
         engine::log::error("headless", std::string("no software renderer: ") + SDL_GetError());
@@ -158,12 +159,10 @@ engine::Image HeadlessPlatform::capture() {
     engine::Director::get().drawFrame(*backend_);
     image.width = surface_->w;
     image.height = surface_->h;
-    std::size_t row = static_cast<std::size_t>(image.width) * 4;
-    image.rgba.resize(row * image.height);
+    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
     SDL_LockSurface(surface_);
-    const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(&image.rgba[row * y], src + static_cast<std::size_t>(surface_->pitch) * y, row);
+    SDL_ConvertPixels(image.width, image.height, surface_->format->format, surface_->pixels,
+                      surface_->pitch, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4);
     SDL_UnlockSurface(surface_);
     return image;
 }

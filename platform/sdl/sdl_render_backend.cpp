@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -11,6 +12,19 @@
 #include "engine/media/texture.h"
 
 namespace platform {
+
+namespace {
+// SDL's software blitters are fastest between surfaces of this layout.
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
+// Marks (as texture user data) an upload whose every pixel is opaque.
+int kOpaquePicture = 0;
+
+bool everyPixelOpaque(const engine::Image& image) {
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 255) return false;
+    return true;
+}
+}  // namespace
 
 using engine::Color4;
 using engine::Rect;
@@ -176,8 +190,8 @@ SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& constTexture) {
         }
     }
     if (!handle) {
-        handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                   image.width, image.height);
+        handle = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, image.width,
+                                   image.height);
         if (!handle) {
             engine::log::warnOnce("render", texture.name(),
                                   "cannot upload \"" + texture.name() + "\": " + SDL_GetError());
@@ -195,7 +209,12 @@ SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& constTexture) {
             }
         };
     }
-    SDL_UpdateTexture(handle, nullptr, image.rgba.data(), image.width * 4);
+    // Stored in the renderer's own layout, so drawing takes SDL's fast blitters.
+    uploadScratch_.resize(image.rgba.size());
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                      image.width * 4, kPixelFormat, uploadScratch_.data(), image.width * 4);
+    SDL_UpdateTexture(handle, nullptr, uploadScratch_.data(), image.width * 4);
+    SDL_SetTextureUserData(handle, everyPixelOpaque(image) ? &kOpaquePicture : nullptr);
     texture.backendVersion = texture.version();
     return handle;
 }
@@ -215,10 +234,29 @@ bool isTransposedQuad(const SDL_Vertex* q) {
     return false;
 }
 
-// Two triangles 0-1-2 and 0-2-3 over corners given in order around the edge.
-bool isPerimeterQuad(const int* indices) {
+// Quads of four corners in order around their edge, each drawn as triangles 0-1-2 and 0-2-3:
+// what sprites, glyph batches and particles hand over.
+bool isQuadList(const int* indices, int vertexCount, int indexCount) {
+    if (vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6) return false;
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    return std::equal(indices, indices + 6, kQuad);
+    for (int i = 0; i < indexCount; ++i)
+        if (indices[i] != (i / 6) * 4 + kQuad[i % 6]) return false;
+    return true;
+}
+
+// A rectangle on the pixel grid's axes in one colour.
+bool isScreenAligned(const SDL_Vertex* q) {
+    constexpr float kEps = 1e-3f;
+    const SDL_FPoint &p0 = q[0].position, &p1 = q[1].position, &p2 = q[2].position,
+                     &p3 = q[3].position;
+    bool edgesAlongX = std::fabs(p0.y - p1.y) < kEps && std::fabs(p2.y - p3.y) < kEps &&
+                       std::fabs(p1.x - p2.x) < kEps && std::fabs(p3.x - p0.x) < kEps;
+    bool edgesAlongY = std::fabs(p0.x - p1.x) < kEps && std::fabs(p2.x - p3.x) < kEps &&
+                       std::fabs(p1.y - p2.y) < kEps && std::fabs(p3.y - p0.y) < kEps;
+    if (!edgesAlongX && !edgesAlongY) return false;
+    for (int i = 1; i < 4; ++i)
+        if (std::memcmp(&q[i].color, &q[0].color, sizeof(SDL_Color)) != 0) return false;
+    return true;
 }
 
 SDL_Vertex centreOf(const SDL_Vertex* q) {
@@ -238,6 +276,62 @@ SDL_Vertex centreOf(const SDL_Vertex* q) {
 
 }  // namespace
 
+void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
+                                             const engine::Texture* texture, const SDL_Vertex* q) {
+    // Corners 0 and 2 are opposite.
+    constexpr float kEps = 1e-3f;
+    const SDL_FPoint &p0 = q[0].position, &p2 = q[2].position;
+    float x0 = std::min(p0.x, p2.x), x1 = std::max(p0.x, p2.x);
+    float y0 = std::min(p0.y, p2.y), y1 = std::max(p0.y, p2.y);
+    SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    if (dst.w <= 0 || dst.h <= 0) return;
+    const SDL_Color& c = q[0].color;
+    if (!sdlTexture) {
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
+
+    // The texture coordinates at the rectangle's left, right, top and bottom edges.
+    auto uvAt = [&](float x, float y) {
+        for (int i = 0; i < 4; ++i)
+            if (std::fabs(q[i].position.x - x) < kEps && std::fabs(q[i].position.y - y) < kEps)
+                return q[i].tex_coord;
+        return q[0].tex_coord;
+    };
+    SDL_FPoint topLeft = uvAt(x0, y0), bottomRight = uvAt(x1, y1);
+    int flip = SDL_FLIP_NONE;
+    if (topLeft.x > bottomRight.x) {
+        flip |= SDL_FLIP_HORIZONTAL;
+        std::swap(topLeft.x, bottomRight.x);
+    }
+    if (topLeft.y > bottomRight.y) {
+        flip |= SDL_FLIP_VERTICAL;
+        std::swap(topLeft.y, bottomRight.y);
+    }
+    float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    SDL_Rect src{static_cast<int>(std::lround(topLeft.x * tw)),
+                 static_cast<int>(std::lround(topLeft.y * th)),
+                 static_cast<int>(std::lround((bottomRight.x - topLeft.x) * tw)),
+                 static_cast<int>(std::lround((bottomRight.y - topLeft.y) * th))};
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_SetTextureColorMod(sdlTexture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(sdlTexture, c.a);
+    // A picture without transparency drawn at full opacity needs no blending: a plain copy.
+    bool opaque = SDL_GetTextureUserData(sdlTexture) == &kOpaquePicture;
+    SDL_SetTextureBlendMode(sdlTexture,
+                            opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer_, sdlTexture, &src, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
 void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engine::Vertex* vertices,
                                      int vertexCount, const int* indices, int indexCount) {
     if (!uploads_->renderer || clippedAway_ || vertexCount <= 0 || indexCount <= 0) return;
@@ -255,17 +349,45 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
         out[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
         out[i].tex_coord = {v.uv.x, v.uv.y};
     }
-    if (sdlTexture && vertexCount == 4 && indexCount == 6 && isPerimeterQuad(indices) &&
-        isTransposedQuad(out)) {
-        // SDL's software renderer draws a screen-aligned quad as a scaled copy, which loses a
-        // quarter turn of the texture (a sprite rotated by 90 degrees). Four triangles around
-        // the centre take the general path and come out right.
-        SDL_Vertex fan[5] = {out[0], out[1], out[2], out[3], centreOf(out)};
-        static const int kFan[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
-        SDL_RenderGeometry(renderer_, sdlTexture, fan, 5, kFan, 12);
+    if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+    if (!isQuadList(indices, vertexCount, indexCount)) {
+        SDL_RenderGeometry(renderer_, sdlTexture, out, vertexCount, indices, indexCount);
         return;
     }
-    SDL_RenderGeometry(renderer_, sdlTexture, out, vertexCount, indices, indexCount);
+    // A list of quads (sprites, glyphs, particles): the ones on the pixel grid's axes take
+    // SDL's copy and fill paths, the rest are gathered into one geometry call. Pending
+    // geometry is drawn before each copy so overlapping quads keep their order.
+    pendingVertices_.clear();
+    pendingIndices_.clear();
+    auto flush = [&] {
+        if (pendingIndices_.empty()) return;
+        if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, sdlTexture, pendingVertices_.data(),
+                           static_cast<int>(pendingVertices_.size()), pendingIndices_.data(),
+                           static_cast<int>(pendingIndices_.size()));
+        pendingVertices_.clear();
+        pendingIndices_.clear();
+    };
+    for (int q = 0; q < vertexCount / 4; ++q) {
+        const SDL_Vertex* quad = out + 4 * q;
+        if (isScreenAligned(quad) && !(sdlTexture && isTransposedQuad(quad))) {
+            flush();
+            drawScreenAlignedQuad(sdlTexture, texture, quad);
+            continue;
+        }
+        int base = static_cast<int>(pendingVertices_.size());
+        pendingVertices_.insert(pendingVertices_.end(), quad, quad + 4);
+        if (sdlTexture && isTransposedQuad(quad)) {
+            // SDL's software renderer draws a screen-aligned pair of triangles as a scaled
+            // copy, which loses a quarter turn of the texture (a sprite rotated by 90
+            // degrees). Four triangles around the centre take the general path instead.
+            pendingVertices_.push_back(centreOf(quad));
+            for (int k : {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4}) pendingIndices_.push_back(base + k);
+        } else {
+            for (int k : {0, 1, 2, 0, 2, 3}) pendingIndices_.push_back(base + k);
+        }
+    }
+    flush();
 }
 
 // An off-screen texture on the backend's renderer, drawn through a backend of its own that
@@ -292,8 +414,8 @@ class SdlRenderBackend::Offscreen : public engine::OffscreenTarget {
 
 std::unique_ptr<engine::OffscreenTarget> SdlRenderBackend::makeOffscreenTarget(int width,
                                                                                int height) {
-    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                            SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!target) {
         engine::log::warn("render",
                           std::string("cannot make an off-screen target: ") + SDL_GetError());

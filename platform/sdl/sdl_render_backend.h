@@ -10,6 +10,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace platform {
 
@@ -67,6 +68,10 @@ class SdlRenderBackend : public engine::RenderBackend {
     class Offscreen;
     SdlRenderBackend(SDL_Renderer* renderer, std::shared_ptr<Uploads> uploads);
     SDL_Texture* textureFor(const engine::Texture& texture);
+    // Draws a quad that lies on the pixel grid's axes as a copy or a fill, SDL's fastest
+    // paths.
+    void drawScreenAlignedQuad(SDL_Texture* sdlTexture, const engine::Texture* texture,
+                               const SDL_Vertex* quad);
     void applyClip();
     engine::Size designSize() const;
 
@@ -85,6 +90,9 @@ class SdlRenderBackend : public engine::RenderBackend {
     engine::Image targetPixels_;
     std::vector<int> scratchIndices_;
     std::vector<unsigned char> scratchVertices_;
+    std::vector<unsigned char> uploadScratch_;
+    std::vector<SDL_Vertex> pendingVertices_;
+    std::vector<int> pendingIndices_;
 };
 
 }  // namespace platform
