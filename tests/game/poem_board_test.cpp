@@ -14,9 +14,9 @@ struct CentresCase {
     std::vector<float> ys;  // row 0 first
 };
 
-class BoardCentresTest : public PoemTest, public ::testing::WithParamInterface<CentresCase> {};
+class PoemBoardCentresTest : public PoemTest, public ::testing::WithParamInterface<CentresCase> {};
 
-TEST_P(BoardCentresTest, CellCentresAndLandedTilesFollowTheBoardSize) {
+TEST_P(PoemBoardCentresTest, CellCentresAndLandedTilesFollowTheBoardSize) {
     const CentresCase& c = GetParam();
     setPoems({gridPoem(c.lines, c.cols)});
     GameLayer* layer = startSettledPass(3, 1);
@@ -43,7 +43,7 @@ TEST_P(BoardCentresTest, CellCentresAndLandedTilesFollowTheBoardSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BoardSizes, BoardCentresTest,
+    BoardSizes, PoemBoardCentresTest,
     ::testing::Values(
         CentresCase{4, 6, {175, 262, 349, 436, 523, 610}, {373, 460, 547, 634}},
         CentresCase{4, 8, {85, 172, 259, 346, 433, 520, 607, 694}, {373, 460, 547, 634}},
@@ -51,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         CentresCase{8, 6, {175, 262, 349, 436, 523, 610}, {187, 262, 337, 412, 487, 562, 637, 712}},
         CentresCase{4, 9, {45, 120, 195, 270, 345, 420, 495, 570, 645}, {373, 460, 547, 634}}));
 
-using BoardTest = PoemTest;
+using PoemBoardTest = PoemTest;
 
-TEST_F(BoardTest, TilesShowTheirCharacterAndKind) {
+TEST_F(PoemBoardTest, TilesShowTheirCharacterAndKind) {
     setPoems({poemRow("t", "a", {"白日依山尽，", "黄河入海流。"})});
     GameLayer* layer = startSettledPass(2, 1);
     ASSERT_EQ(layer->allBoxes.size(), 12u);
@@ -83,7 +83,7 @@ TEST_F(BoardTest, TilesShowTheirCharacterAndKind) {
               10u);
 }
 
-TEST_F(BoardTest, LongPoemsSquashTheirTiles) {
+TEST_F(PoemBoardTest, LongPoemsSquashTheirTiles) {
     setPoems({gridPoem(8, 5), gridPoem(7, 5)});
     GameLayer* layer = startSettledPass(2, 1);
     for (const Box* box : layer->allBoxes) EXPECT_FLOAT_EQ(box->scaleY(), 0.88f);
@@ -98,9 +98,9 @@ struct PreplaceCase {
     std::size_t expected;
 };
 
-class PreplaceTest : public PoemTest, public ::testing::WithParamInterface<PreplaceCase> {};
+class PoemPreplaceTest : public PoemTest, public ::testing::WithParamInterface<PreplaceCase> {};
 
-TEST_P(PreplaceTest, CountDependsOnGradeAndCharacters) {
+TEST_P(PoemPreplaceTest, CountDependsOnGradeAndCharacters) {
     const PreplaceCase& c = GetParam();
     // One line of `chars` characters and a mark.
     setPoems({gridPoem(1, c.chars + 1), gridPoem(1, c.chars + 1)});
@@ -114,13 +114,13 @@ TEST_P(PreplaceTest, CountDependsOnGradeAndCharacters) {
     EXPECT_LE(layer->qipan.stepNum, c.chars - static_cast<int>(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Grades, PreplaceTest,
+INSTANTIATE_TEST_SUITE_P(Grades, PoemPreplaceTest,
                          ::testing::Values(PreplaceCase{1, 10, 1}, PreplaceCase{1, 11, 2},
                                            PreplaceCase{2, 24, 6}, PreplaceCase{1, 24, 6},
                                            PreplaceCase{3, 10, 2}, PreplaceCase{3, 24, 12},
                                            PreplaceCase{4, 11, 5}, PreplaceCase{4, 1, 1}));
 
-TEST_F(BoardTest, DealMarksTheSixthTwelfthAndTwentiethDealtTilesSpecial) {
+TEST_F(PoemBoardTest, DealMarksTheSixthTwelfthAndTwentiethDealtTilesSpecial) {
     // Tiles made by hand and dealt with nothing pre-placed: the deal index is the index among
     // the character tiles.
     ShiCi poem;
@@ -185,7 +185,7 @@ TEST_F(BoardTest, DealMarksTheSixthTwelfthAndTwentiethDealtTilesSpecial) {
     EXPECT_EQ(board.answerZi[0][7], "巳");
 }
 
-TEST_F(BoardTest, FiveDealtTilesHaveNoSpecialAndSixHaveTheRowSpecial) {
+TEST_F(PoemBoardTest, FiveDealtTilesHaveNoSpecialAndSixHaveTheRowSpecial) {
     setPoems({gridPoem(1, 3), gridPoem(1, 7), gridPoem(1, 8)});
     // Grade 1 with fewer than 11 characters pre-places one tile: 5 and 6 tiles are dealt.
     GameLayer* layer = startSettledPass(1, 2);
@@ -204,7 +204,7 @@ TEST_F(BoardTest, FiveDealtTilesHaveNoSpecialAndSixHaveTheRowSpecial) {
     EXPECT_TRUE(boxesInState(*layer, BOX_STATE_SHUZI).empty());
 }
 
-TEST_F(BoardTest, TilesDropInBottomRowFirstEightPerHalfSecond) {
+TEST_F(PoemBoardTest, TilesDropInBottomRowFirstEightPerHalfSecond) {
     setPoems({gridPoem(2, 6)});
     GameLayer* layer = startPass(3, 1);
     const QiPan& board = layer->qipan;
@@ -241,7 +241,7 @@ TEST_F(BoardTest, TilesDropInBottomRowFirstEightPerHalfSecond) {
         EXPECT_EQ(box->position(), board.getPosByIndex(box->col, box->row));
 }
 
-TEST_F(BoardTest, BudgetCountsOnlyDealtTilesThatMissedTheirCell) {
+TEST_F(PoemBoardTest, BudgetCountsOnlyDealtTilesThatMissedTheirCell) {
     // Seven dealt tiles on an eight-character poem: some land home in most deals.
     setPoems({gridPoem(2, 5), gridPoem(2, 5)});
     GameLayer* layer = startSettledPass(1, 2);
@@ -262,7 +262,7 @@ TEST_F(BoardTest, BudgetCountsOnlyDealtTilesThatMissedTheirCell) {
     EXPECT_TRUE(sawTileDealtHome);
 }
 
-TEST_F(BoardTest, ADealWithEveryTileHomeOpensTheFinishDialogAfterTwoAndAHalfSeconds) {
+TEST_F(PoemBoardTest, ADealWithEveryTileHomeOpensTheFinishDialogAfterTwoAndAHalfSeconds) {
     // Two characters, one pre-placed: the one dealt tile has only its own cell to go to.
     setPoems({gridPoem(1, 3), poemRow("t", "a", {"春晓。"})});
     GameLayer* layer = startPass(1, 2);
@@ -281,7 +281,7 @@ TEST_F(BoardTest, ADealWithEveryTileHomeOpensTheFinishDialogAfterTwoAndAHalfSeco
 namespace poem_test {
 namespace {
 
-TEST_F(BoardTest, APassWithoutAPoemOpensNoFinishDialog) {
+TEST_F(PoemBoardTest, APassWithoutAPoemOpensNoFinishDialog) {
     // The list offers as many rows as the progress record holds, even where the content has
     // fewer poems; such a pass has no tiles and must not count as solved.
     setPoems({gridPoem(1, 3)});

@@ -4,7 +4,7 @@
 namespace poem_test {
 namespace {
 
-class MovesTest : public PoemTest {
+class PoemMovesTest : public PoemTest {
   protected:
     // Two misplaced tiles whose swap puts neither of them home, or nulls.
     std::pair<Box*, Box*> uselessPair(const GameLayer& layer) {
@@ -36,7 +36,7 @@ class MovesTest : public PoemTest {
     }
 };
 
-TEST_F(MovesTest, ASwapSpendsAMoveAndSelectingAloneDoesNot) {
+TEST_F(PoemMovesTest, ASwapSpendsAMoveAndSelectingAloneDoesNot) {
     GameLayer* layer = bigPass();
     const int budget = layer->leftStep;
     ASSERT_GT(budget, 4);
@@ -84,7 +84,7 @@ TEST_F(MovesTest, ASwapSpendsAMoveAndSelectingAloneDoesNot) {
     EXPECT_EQ(layer->secondSel, nullptr);
 }
 
-TEST_F(MovesTest, MarksAndFixedTilesIgnoreTaps) {
+TEST_F(PoemMovesTest, MarksAndFixedTilesIgnoreTaps) {
     GameLayer* layer = bigPass();
     effects();
     for (Box* box : layer->allBoxes) {
@@ -97,7 +97,7 @@ TEST_F(MovesTest, MarksAndFixedTilesIgnoreTaps) {
     EXPECT_EQ(layer->firstSel, nullptr);
 }
 
-TEST_F(MovesTest, APutHomeTileIsFixedWithItsSound) {
+TEST_F(PoemMovesTest, APutHomeTileIsFixedWithItsSound) {
     GameLayer* layer = bigPass();
     Box* mover = nullptr;
     for (Box* box : layer->allBoxes) {
@@ -116,7 +116,7 @@ TEST_F(MovesTest, APutHomeTileIsFixedWithItsSound) {
     EXPECT_FALSE(mover->bSelected);
 }
 
-TEST_F(MovesTest, OnlyThreeMovesLeftIsToldOnce) {
+TEST_F(PoemMovesTest, OnlyThreeMovesLeftIsToldOnce) {
     GameLayer* layer = bigPass();
     auto tips = [&] { return spritesNamed(layer, "only_three_tip.png").size(); };
     while (layer->leftStep > 4) {
@@ -152,9 +152,9 @@ struct SweepCase {
     bool column;
 };
 
-class SweepTest : public MovesTest, public ::testing::WithParamInterface<SweepCase> {};
+class PoemSweepTest : public PoemMovesTest, public ::testing::WithParamInterface<SweepCase> {};
 
-TEST_P(SweepTest, ASpecialBroughtHomeFixesItsLines) {
+TEST_P(PoemSweepTest, ASpecialBroughtHomeFixesItsLines) {
     const SweepCase& c = GetParam();
     GameLayer* layer = bigPass();
     std::vector<Box*> specials = boxesInState(*layer, c.special);
@@ -211,12 +211,12 @@ TEST_P(SweepTest, ASpecialBroughtHomeFixesItsLines) {
                 }).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Specials, SweepTest,
+INSTANTIATE_TEST_SUITE_P(Specials, PoemSweepTest,
                          ::testing::Values(SweepCase{BOX_STATE_YIZI, true, false},
                                            SweepCase{BOX_STATE_SHUZI, false, true},
                                            SweepCase{BOX_STATE_SHIZI, true, true}));
 
-TEST_F(MovesTest, SolvingOpensTheFinishDialogTwoAndAHalfSecondsLater) {
+TEST_F(PoemMovesTest, SolvingOpensTheFinishDialogTwoAndAHalfSecondsLater) {
     GameLayer* layer = bigPass();
     while (outOfPlace(*layer) > 0) {
         Box* mover = nullptr;
@@ -235,7 +235,7 @@ TEST_F(MovesTest, SolvingOpensTheFinishDialogTwoAndAHalfSecondsLater) {
     EXPECT_EQ(count(effects(), "finish.mp3"), 1);
 }
 
-TEST_F(MovesTest, RunningOutOfMovesOpensTheGameOverDialogAtOnce) {
+TEST_F(PoemMovesTest, RunningOutOfMovesOpensTheGameOverDialogAtOnce) {
     GameLayer* layer = bigPass();
     while (layer->leftStep > 1) {
         auto [a, b] = uselessPair(*layer);
@@ -262,7 +262,7 @@ TEST_F(MovesTest, RunningOutOfMovesOpensTheGameOverDialogAtOnce) {
 
 // The last move brings a row special home, and its sweep fixes a tile that comes before it in
 // the list: the board is solved, so it is a win and never a game over.
-TEST_F(MovesTest, ALastMoveWhoseSweepSolvesTheBoardIsAWin) {
+TEST_F(PoemMovesTest, ALastMoveWhoseSweepSolvesTheBoardIsAWin) {
     GameLayer* layer = bigPass();
     QiPan& board = layer->qipan;
     // The second line (row 2): a, special, b, c are its first four tiles.
@@ -309,7 +309,7 @@ TEST_F(MovesTest, ALastMoveWhoseSweepSolvesTheBoardIsAWin) {
     EXPECT_EQ(engine::settings().getInt("1_2_StarNum", -1), 0);
 }
 
-TEST_F(MovesTest, PlayAgainBeforeThePendingFinishDialogCancelsIt) {
+TEST_F(PoemMovesTest, PlayAgainBeforeThePendingFinishDialogCancelsIt) {
     GameLayer* layer = bigPass();
     solve(layer);
     ASSERT_EQ(outOfPlace(*layer), 0);

@@ -10,7 +10,7 @@ constexpr engine::Vec2 kTitleTip{400, 915};
 constexpr engine::Vec2 kMeanTip{520, 915};
 constexpr engine::Vec2 kSearchTip{640, 915};
 
-class TipsTest : public PoemTest {
+class PoemTipsTest : public PoemTest {
   protected:
     // A four-line poem of grade 2 (one character pre-placed of ten): plenty of moves.
     GameLayer* pass(int score) {
@@ -35,7 +35,7 @@ class TipsTest : public PoemTest {
     }
 };
 
-TEST_F(TipsTest, HeadUpDisplayShowsScoreAndMoves) {
+TEST_F(PoemTipsTest, HeadUpDisplayShowsScoreAndMoves) {
     GameLayer* layer = pass(37);
     auto* gold = dynamic_cast<engine::Sprite*>(layer->getChildByTag(445));
     ASSERT_NE(gold, nullptr);
@@ -58,7 +58,7 @@ TEST_F(TipsTest, HeadUpDisplayShowsScoreAndMoves) {
     EXPECT_EQ(moves->string(), std::to_string(budget) + "/" + std::to_string(budget));
 }
 
-TEST_F(TipsTest, ControlRowSlidesInAfterASecond) {
+TEST_F(PoemTipsTest, ControlRowSlidesInAfterASecond) {
     setPoems({gridPoem(1, 3), gridPoem(2, 6)});
     GameLayer* layer = startPass(1, 2);
     engine::Node* menu = layer->getChildByTag(883);
@@ -87,7 +87,7 @@ TEST_F(TipsTest, ControlRowSlidesInAfterASecond) {
     EXPECT_EQ(layer->getChildByTag(2323), nullptr);
 }
 
-TEST_F(TipsTest, TitleTipCostsOnePointOncePerPass) {
+TEST_F(PoemTipsTest, TitleTipCostsOnePointOncePerPass) {
     GameLayer* layer = pass(1);
     tap(kTitleTip);
     EXPECT_EQ(g_userData.allScore, 0);
@@ -134,7 +134,7 @@ TEST_F(TipsTest, TitleTipCostsOnePointOncePerPass) {
     EXPECT_TRUE(effects().empty());
 }
 
-TEST_F(TipsTest, TitleOfALongPoemSitsHigher) {
+TEST_F(PoemTipsTest, TitleOfALongPoemSitsHigher) {
     g_userData.allScore = 5;
     setPoems({gridPoem(8, 4)});
     GameLayer* layer = startSettledPass(2, 1);
@@ -149,7 +149,7 @@ TEST_F(TipsTest, TitleOfALongPoemSitsHigher) {
     EXPECT_EQ(layer->getChildByTag(223), nullptr);
 }
 
-TEST_F(TipsTest, MeaningTipCostsTwoAndShowsTheExplanation) {
+TEST_F(PoemTipsTest, MeaningTipCostsTwoAndShowsTheExplanation) {
     GameLayer* layer = pass(2);
     tap(kMeanTip);
     EXPECT_EQ(g_userData.allScore, 0);
@@ -173,7 +173,7 @@ TEST_F(TipsTest, MeaningTipCostsTwoAndShowsTheExplanation) {
     EXPECT_EQ(count(effects(), "money.mp3"), 0);
 }
 
-TEST_F(TipsTest, SearchTipNeedsASelectionAndBringsTheRightTile) {
+TEST_F(PoemTipsTest, SearchTipNeedsASelectionAndBringsTheRightTile) {
     GameLayer* layer = pass(2);
     // No selection: only the message, for free and silent.
     tap(kSearchTip);
@@ -213,7 +213,7 @@ TEST_F(TipsTest, SearchTipNeedsASelectionAndBringsTheRightTile) {
     EXPECT_FALSE(inPlace(*layer, next));
 }
 
-TEST_F(TipsTest, SearchThatFindsNoTileChargesNothing) {
+TEST_F(PoemTipsTest, SearchThatFindsNoTileChargesNothing) {
     GameLayer* layer = pass(10);
     Box* selected = someMisplacedTile(*layer);
     ASSERT_NE(selected, nullptr);
@@ -234,7 +234,7 @@ TEST_F(TipsTest, SearchThatFindsNoTileChargesNothing) {
     EXPECT_TRUE(hostCodes().empty());
 }
 
-TEST_F(TipsTest, RatingButtonOfTheMessageBoxPaysFiftyEachPress) {
+TEST_F(PoemTipsTest, RatingButtonOfTheMessageBoxPaysFiftyEachPress) {
     GameLayer* layer = pass(0);
     tap(kTitleTip);  // refused: the box comes with the rating button
     ASSERT_EQ(messages(layer, "mark_btn1.png"), 1u);
@@ -248,7 +248,7 @@ TEST_F(TipsTest, RatingButtonOfTheMessageBoxPaysFiftyEachPress) {
     EXPECT_EQ(hostCodes(), (std::vector<int>{2, 2}));
 }
 
-TEST_F(TipsTest, AdvertisementOnTheThirdAndEighthCall) {
+TEST_F(PoemTipsTest, AdvertisementOnTheThirdAndEighthCall) {
     GameLayer* layer = pass(100);
     tap(kTitleTip);
     tap(kMeanTip);
@@ -263,7 +263,7 @@ TEST_F(TipsTest, AdvertisementOnTheThirdAndEighthCall) {
     EXPECT_EQ(GameLayer::adsCallCount, 8);
 }
 
-TEST_F(TipsTest, PraiseOnTheSecondThenEveryEighthFixedTile) {
+TEST_F(PoemTipsTest, PraiseOnTheSecondThenEveryEighthFixedTile) {
     GameLayer* layer = pass(0);
     std::vector<int> shownOn;
     engine::Node* last = nullptr;
@@ -292,7 +292,7 @@ TEST_F(TipsTest, PraiseOnTheSecondThenEveryEighthFixedTile) {
     EXPECT_EQ(layer->getChildByTag(11891), nullptr);
 }
 
-TEST_F(TipsTest, PraiseFollowsTheSecondTileFixedInPlay) {
+TEST_F(PoemTipsTest, PraiseFollowsTheSecondTileFixedInPlay) {
     GameLayer* layer = pass(0);
     int fixed = 0;
     while (fixed < 2) {
