@@ -55,6 +55,7 @@ class ColorLayer : public Layer {
     // Sets colour and opacity together.
     void setFillColor(Color4 color);
     void draw(DrawContext& ctx, const Affine& transform) override;
+    bool cascadesColorAndOpacity() const override { return false; }
 };
 
 }  // namespace engine

@@ -153,13 +153,16 @@ void Node::setRotation(float degrees) {
 
 std::uint8_t Node::displayedOpacity() const {
     float o = opacity_;
-    for (const Node* p = parent_; p; p = p->parent_) o = o * p->opacity_ / 255.0f;
+    for (const Node* p = parent_; p; p = p->parent_) {
+        if (p->cascadesColorAndOpacity()) o = o * p->opacity_ / 255.0f;
+    }
     return static_cast<std::uint8_t>(std::lround(o));
 }
 
 Color3 Node::displayedColor() const {
     float r = color_.r, g = color_.g, b = color_.b;
     for (const Node* p = parent_; p; p = p->parent_) {
+        if (!p->cascadesColorAndOpacity()) continue;
         r = r * p->color_.r / 255.0f;
         g = g * p->color_.g / 255.0f;
         b = b * p->color_.b / 255.0f;

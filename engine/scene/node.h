@@ -76,6 +76,9 @@ class Node : public RefCounted {
     // The cascaded values actually shown.
     std::uint8_t displayedOpacity() const;
     Color3 displayedColor() const;
+    // Whether this node's own colour and opacity reach its children. A colour layer's fill does
+    // not: a dimmed backdrop must not dim the dialog drawn on it.
+    virtual bool cascadesColorAndOpacity() const { return true; }
 
     // --- lifecycle ---
     bool isRunning() const { return running_; }
