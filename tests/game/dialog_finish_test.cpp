@@ -141,6 +141,12 @@ TEST_F(DialogFinishTest, SolvedPoemShowsItsTextAndSlidesIn) {
     EXPECT_FLOAT_EQ(items[1]->positionY(), items[0]->positionY());
     EXPECT_TRUE(items[2]->isVisible());
 
+    // The dim backdrop leaves the dialog itself, and its text, at full strength.
+    EXPECT_EQ(bg->displayedOpacity(), 255);
+    EXPECT_EQ(bg->displayedColor(), engine::colors::white);
+    EXPECT_EQ(text->textLabel()->displayedOpacity(), 255);
+    EXPECT_EQ(text->textLabel()->displayedColor(), engine::colors::white);
+
     wait(2.6);
     EXPECT_EQ(bg->position(), engine::Vec2(360, 640));
     // After sliding in, the advertisement counter moved on (the first call sends nothing).
