@@ -17,6 +17,7 @@
 #include "engine/scene/label.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scroll_view.h"
 #include "engine/scene/sprite.h"
 #include "game/app/globals.h"
 #include "game/data/db_util.h"
