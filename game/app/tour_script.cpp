@@ -34,5 +34,12 @@ std::vector<GameTourStop> gameTour() {
         {"grade-select-pressed", {at("down", SelectPassLayer::gradePosition(0))}},
         {"mode-select-by-back", {"cancel", "key back", kSettle}},
         {"start-by-up", {tap(up), "wait 3"}},
+        // The quiz: its map, a swipe to the second page and back, level 1 with its options
+        // landed (0.5 s + 2.5 s), the second option pressed, and Back to the map.
+        {"quiz-map", {tap(start), kSettle, tap(SelectGame::modePosition(2)), kSettle}},
+        {"quiz-map-page-2", {"drag 600 700 200 700 0.3", "wait 0.5"}},
+        {"quiz-pass", {"drag 200 700 600 700 0.3", "wait 0.5", "tap 135 1031", "wait 3.5"}},
+        {"quiz-option-pressed", {"tap 360 385", "wait 0.5"}},
+        {"quiz-map-by-back", {"key back", kSettle}},
     };
 }

@@ -115,7 +115,7 @@ void GameLayer::answerIsTrue() {
     auto review =
         engine::Label::create(dpText + "\n" + question.review, "Arial", 26, {640, 366},
                               engine::HorizontalAlign::Left, engine::VerticalAlign::Center);
-    review->setColor({128, 128, 128});
+    review->setColor({170, 170, 170});
     review->setPosition(-360, y);
     board->addChild(review, 2, kQuizReviewTag);
     review->runAction(easeTo(0.3f, {360, y}));
