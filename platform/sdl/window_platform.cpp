@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -51,6 +52,15 @@ bool DesktopWindow::open() {
         return false;
     }
     videoStarted_ = true;
+    // Without a display SDL falls back to drivers that draw nowhere; a window nobody sees is
+    // a failure unless the user asked for such a driver.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && !std::getenv("SDL_VIDEODRIVER") &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+         std::strcmp(driver, "evdev") == 0)) {
+        error_ = "no display to open a window on (run with --headless, or set DISPLAY)";
+        return false;
+    }
 
     // Portrait, as tall as the screen comfortably allows.
     int height = 960;

@@ -56,6 +56,15 @@ TEST(CommandLine, MissingScriptFailsWithExitCodeOne) {
     EXPECT_NE(run.errors.find("nope.txt"), std::string::npos);
 }
 
+TEST(CommandLine, WindowWithoutADisplayFailsWithOneLineAndExitCodeOne) {
+    e2e::TempDir dir;
+    e2e::Run run = e2e::runPoemgrid(dir, {"--data-dir", dir.file("d")}, "",
+                                    "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_NE(run.errors.find("poemgrid: no display"), std::string::npos) << run.errors;
+}
+
 TEST(CommandLine, TourWritesOnePictureAPrintedLineEach) {
     e2e::TempDir dir;
     e2e::Run run = e2e::runPoemgrid(dir, {"--tour", dir.file("tour"), "--assets", dir.file("a")});
