@@ -104,6 +104,38 @@ inline PoemTableRow gridPoem(int rows, int cols, const std::string& title = "gri
     return poemRow(title, "author", lines);
 }
 
+// --- the board ---
+inline bool inPlace(const GameLayer& layer, const Box* box) {
+    return box->state == BOX_STATE_OK || box->type == BOX_TYPE_BIAODIAN ||
+           layer.qipan.answerAt(box->col, box->row) == box->zi;
+}
+inline int outOfPlace(const GameLayer& layer) {
+    int n = 0;
+    for (const Box* box : layer.allBoxes) n += inPlace(layer, box) ? 0 : 1;
+    return n;
+}
+inline std::vector<Box*> boxesInState(const GameLayer& layer, BOX_STATE state) {
+    std::vector<Box*> found;
+    for (Box* box : layer.allBoxes) {
+        if (box->type == BOX_TYPE_ZI && box->state == state) found.push_back(box);
+    }
+    return found;
+}
+// A tile standing where `box` belongs (a cell that expects its character and does not hold
+// it already), or null.
+inline Box* occupantOfHome(const GameLayer& layer, const Box* box) {
+    const QiPan& board = layer.qipan;
+    for (int r = 0; r < board.rowNum; ++r) {
+        for (int c = 0; c < board.colNum; ++c) {
+            Box* there = board.cells[r][c];
+            if (there && board.answerZi[r][c] == box->zi && !inPlace(layer, there)) {
+                return there;
+            }
+        }
+    }
+    return nullptr;
+}
+
 class PoemTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -220,38 +252,6 @@ class PoemTest : public ::testing::Test {
         return label ? label->string() : std::string("<no label>");
     }
     static engine::Scene* scene() { return engine::Director::get().runningScene(); }
-
-    // --- the board ---
-    static bool inPlace(const GameLayer& layer, const Box* box) {
-        return box->state == BOX_STATE_OK || box->type == BOX_TYPE_BIAODIAN ||
-               layer.qipan.answerAt(box->col, box->row) == box->zi;
-    }
-    static int outOfPlace(const GameLayer& layer) {
-        int n = 0;
-        for (const Box* box : layer.allBoxes) n += inPlace(layer, box) ? 0 : 1;
-        return n;
-    }
-    static std::vector<Box*> boxesInState(const GameLayer& layer, BOX_STATE state) {
-        std::vector<Box*> found;
-        for (Box* box : layer.allBoxes) {
-            if (box->type == BOX_TYPE_ZI && box->state == state) found.push_back(box);
-        }
-        return found;
-    }
-    // A tile standing where `box` belongs (a cell that expects its character and does not hold
-    // it already), or null.
-    static Box* occupantOfHome(const GameLayer& layer, const Box* box) {
-        const QiPan& board = layer.qipan;
-        for (int r = 0; r < board.rowNum; ++r) {
-            for (int c = 0; c < board.colNum; ++c) {
-                Box* there = board.cells[r][c];
-                if (there && board.answerZi[r][c] == box->zi && !inPlace(layer, there)) {
-                    return there;
-                }
-            }
-        }
-        return nullptr;
-    }
 
     // Solves the board with swaps through taps, one misplaced tile home at a time.
     void solve(GameLayer* layer) {
