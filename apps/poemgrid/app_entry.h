@@ -25,6 +25,9 @@ struct AppEntry {
     std::vector<TourStop> tour;
 };
 
+// The game: its application, the host methods it calls and its tour.
+AppEntry gameEntry();
+
 // A scene of the engine's own (sprites, labels, a menu, a progress bar, particles), run until
 // the game's start-up is plugged in.
 AppEntry sampleEntry();

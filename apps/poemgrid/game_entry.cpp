@@ -1,17 +1,15 @@
-#include "apps/poemgrid/game_entry.h"
-
+#include "apps/poemgrid/app_entry.h"
 #include "game/app/app_factory.h"
 
 namespace poemgrid {
 
 AppEntry gameEntry() {
     AppEntry entry;
-    entry.title = "Poem Grid";
-    entry.makeApplication = [] { return createGameApplication(); };
+    entry.title = "the game";
+    entry.makeApplication = createGameApplication;
     for (const GameHostMethod& m : gameHostMethods())
         entry.hostMethods.push_back({m.classPath, m.method, m.signature});
-    for (GameTourStop& stop : gameTour())
-        entry.tour.push_back({std::move(stop.name), std::move(stop.commands)});
+    for (const GameTourStop& stop : gameTour()) entry.tour.push_back({stop.name, stop.commands});
     return entry;
 }
 

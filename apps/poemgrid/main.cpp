@@ -13,9 +13,14 @@
 
 namespace {
 
-// What this binary runs. The game's start-up plugs in here, in place of the sample.
+// What this binary runs: the game, or in poemgrid-sample the engine's own sample scene, which
+// the driver's tests use because it does not change with the game.
 poemgrid::AppEntry appEntry() {
+#ifdef POEMGRID_SAMPLE_SCENE
     return poemgrid::sampleEntry();
+#else
+    return poemgrid::gameEntry();
+#endif
 }
 
 int runHeadless(const poemgrid::AppEntry& entry, const poemgrid::CommandLine& cl,

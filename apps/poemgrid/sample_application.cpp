@@ -115,28 +115,43 @@ class SampleLayer : public engine::Layer {
         for (int i = 0; i < 9; ++i) {
             auto tile = boxSprite("sample.tile", 120, 120, kTilePaper,
                                   {kInk.r, kInk.g, kInk.b, 255}, 4, 12);
-            tile->setPosition(240.0f + 120.0f * (i % 3), 900.0f - 120.0f * (i / 3));
+            tile->setPosition(240.0f + 120.0f * (i % 3), 920.0f - 120.0f * (i / 3));
             auto glyph = label(kCharacters[i], 64, kInk);
             glyph->setPosition(60, 60);
             tile->addChild(glyph);
             addChild(tile, 0, 100 + i);
         }
 
+        // A strip of seals that the finger can drag sideways.
+        auto strip = engine::ScrollView::create({480, 84});
+        strip->setDirection(engine::ScrollDirection::Horizontal);
+        engine::Node* row = strip->container();
+        row->setContentSize({12 * 84.0f, 84});
+        for (int i = 0; i < 12; ++i) {
+            Color4 fill = i % 3 == 0 ? kCinnabar : (i % 3 == 1 ? kJade : kGold);
+            auto stamp = boxSprite("sample.stamp" + std::to_string(i % 3), 72, 72, fill,
+                                   {250, 240, 224, 255}, 4, 8);
+            stamp->setPosition(42.0f + 84.0f * i, 42);
+            row->addChild(stamp);
+        }
+        strip->setPosition(120, 526);
+        addChild(strip, 0, 60);
+
         auto track =
             boxSprite("sample.track", 420, 28, {220, 206, 178, 255}, {150, 128, 96, 255}, 2, 14);
-        track->setPosition(360, 500);
+        track->setPosition(360, 480);
         addChild(track);
         auto bar = engine::ProgressTimer::create(
             boxSprite("sample.bar", 420, 28, kGold, {176, 128, 40, 255}, 2, 14));
         bar->setType(engine::ProgressType::Bar);
         bar->setMidpoint({0, 0});
         bar->setBarChangeRate({1, 0});
-        bar->setPosition(360, 500);
+        bar->setPosition(360, 480);
         addChild(bar, 0, 40);
         bar_ = bar.get();
 
         auto counter = label(countText(), 32, kInk);
-        counter->setPosition(360, 430);
+        counter->setPosition(360, 420);
         addChild(counter, 0, sample::kCounterTag);
         counter_ = counter.get();
 

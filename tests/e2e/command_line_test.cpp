@@ -3,17 +3,18 @@
 #include <filesystem>
 
 #include "e2e_support.h"
+#include "json_lite.h"
 
 namespace {
 
 TEST(CommandLine, HelpNamesEveryOptionAndWhatRuns) {
     e2e::TempDir dir;
-    e2e::Run run = e2e::runPoemgrid(dir, {"--help"});
+    e2e::Run run = e2e::runPoemgrid(dir, {"--help"}, "", "", e2e::gameBinary());
     EXPECT_EQ(run.exitCode, 0);
     std::string text;
     for (const std::string& line : run.lines) text += line + "\n";
     for (const char* word : {"--assets", "--data-dir", "--headless", "--epoch", "--driver",
-                             "--script", "--tour", "sample scene"})
+                             "--script", "--tour", "runs: the game"})
         EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
@@ -63,6 +64,19 @@ TEST(CommandLine, WindowWithoutADisplayFailsWithOneLineAndExitCodeOne) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.lines.empty());
     EXPECT_NE(run.errors.find("poemgrid: no display"), std::string::npos) << run.errors;
+}
+
+TEST(CommandLine, TheGameStartsHeadlessAndAnswersTheDriver) {
+    e2e::TempDir dir;
+    e2e::Run run = e2e::runPoemgrid(
+        dir, {"--headless", "--driver", "--data-dir", dir.file("d"), "--epoch", "1700000000"},
+        "wait 3\ndump\nquit\n", "", e2e::gameBinary());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 3u) << run.errors;
+    auto dump = json_lite::parse(run.lines[1]);
+    ASSERT_TRUE(dump && (*dump)["ok"].boolean());
+    EXPECT_EQ((*dump)["scene"]["type"].string(), "Scene");
+    EXPECT_FALSE((*dump)["scene"]["children"].array().empty());
 }
 
 TEST(CommandLine, TourWritesOnePictureAPrintedLineEach) {

@@ -157,7 +157,7 @@ TEST(DriverProtocol, DumpCarriesEveryFieldOfEveryNode) {
     EXPECT_EQ(scene["type"].string(), "Scene");
     EXPECT_EQ(scene["tag"].number(), -1);
     for (const char* t : {"Layer", "ColorLayer", "Sprite", "Label", "Menu", "MenuItem",
-                          "ProgressTimer", "ParticleSystem"}) {
+                          "ProgressTimer", "ParticleSystem", "ScrollView"}) {
         EXPECT_TRUE(types.count(t)) << "no " << t << " in the sample scene";
     }
     EXPECT_EQ(scene["children"].array().at(0)["class"].string(), "SampleLayer");

@@ -14,7 +14,12 @@
 
 namespace e2e {
 
-inline std::string binary() {
+// The command line running the engine's sample scene, which the driver's tests use because it
+// stays put while the game changes; the game's own binary is "poemgrid".
+inline std::string sampleBinary() {
+    return std::string(POEMGRID_BINARY_DIR) + "/poemgrid-sample";
+}
+inline std::string gameBinary() {
     return std::string(POEMGRID_BINARY_DIR) + "/poemgrid";
 }
 
@@ -56,12 +61,13 @@ inline std::string quoted(const std::string& s) {
     return q + "'";
 }
 
-// Runs the built binary with `args`, feeding `input` on stdin; `env` is prefixed as
+// Runs a built binary with `args`, feeding `input` on stdin; `env` is prefixed as
 // NAME=value words.
 inline Run runPoemgrid(const TempDir& dir, const std::vector<std::string>& args,
-                       const std::string& input = "", const std::string& env = "") {
+                       const std::string& input = "", const std::string& env = "",
+                       const std::string& binary = sampleBinary()) {
     dir.write("stdin.txt", input);
-    std::string cmd = env + " " + quoted(binary());
+    std::string cmd = env + " " + quoted(binary);
     for (const std::string& a : args) cmd += " " + quoted(a);
     cmd += " < " + quoted(dir.file("stdin.txt")) + " > " + quoted(dir.file("stdout.txt")) + " 2> " +
            quoted(dir.file("stderr.txt"));
