@@ -1,6 +1,7 @@
 #include "engine/director/director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/clock.h"
 #include "engine/media/render_backend.h"
@@ -102,6 +103,32 @@ void Director::mainLoop(float dt) {
     }
 }
 
+namespace {
+
+// A band across the full height whose colour runs from `left` to `right`.
+void horizontalBand(RenderBackend& backend, float x0, float x1, float height, Color4 left,
+                    Color4 right) {
+    if (x1 <= x0) return;
+    const Vertex v[4] = {{{x0, 0}, {0, 1}, left},
+                         {{x1, 0}, {1, 1}, right},
+                         {{x1, height}, {1, 0}, right},
+                         {{x0, height}, {0, 0}, left}};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    backend.drawTriangles(nullptr, v, 4, indices, 6);
+}
+
+}  // namespace
+
+// The edge of the page being turned over at `edge`: its back shows as a pale fold, widest
+// half-way through the turn, and casts a soft shadow onto the page it is covering.
+void Director::drawPageFold(RenderBackend& backend, float edge, float progress) const {
+    const float h = design_.height;
+    const float fold = 56.0f * std::sin(progress * 3.14159265f);
+    horizontalBand(backend, edge - 18, edge, h, {0, 0, 0, 0}, {0, 0, 0, 70});
+    horizontalBand(backend, edge, edge + fold, h, {232, 226, 210, 250}, {250, 247, 238, 240});
+    horizontalBand(backend, edge + fold, edge + fold + 26, h, {0, 0, 0, 80}, {0, 0, 0, 0});
+}
+
 void Director::drawFrame(RenderBackend& backend) {
     backend.beginFrame({0, 0, 0, 255});
     DrawContext ctx(&backend);
@@ -122,7 +149,7 @@ void Director::drawFrame(RenderBackend& backend) {
             ctx.pushClip(Rect(0, 0, w, design_.height), Affine::identity());
             if (transition_.incoming) transition_.incoming->visit(ctx, Affine::identity());
             ctx.popClip();
-            ctx.fillRect(Rect(w - 6, 0, 6, design_.height), Affine::identity(), {0, 0, 0, 90});
+            drawPageFold(backend, w, p);
         }
     } else if (running_) {
         running_->visit(ctx, Affine::identity());

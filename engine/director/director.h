@@ -99,6 +99,7 @@ class Director {
     void startTransition(Scene* scene, TransitionKind kind, float duration);
     void swapInPending();
     void finishTransition();
+    void drawPageFold(RenderBackend& backend, float edge, float progress) const;
 
     Scheduler scheduler_;
     ActionManager actions_;
