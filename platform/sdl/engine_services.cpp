@@ -10,11 +10,7 @@
 #include "engine/store/files.h"
 #include "engine/store/settings_store.h"
 #include "platform/sdl/sdl_image_decoder.h"
-
-#if __has_include("platform/sdl/ttf_font_provider.h")
 #include "platform/sdl/ttf_font_provider.h"
-#define POEMGRID_HAS_TTF_FONTS 1
-#endif
 
 namespace platform {
 
@@ -25,13 +21,7 @@ void installEngineServices(const ServicesConfig& config) {
     engine::settings().open(engine::files().writablePath() + "settings.db");
 
     if (!engine::imageDecoder()) engine::setImageDecoder(std::make_unique<SdlImageDecoder>());
-#ifdef POEMGRID_HAS_TTF_FONTS
     installTtfFontProvider();
-#else
-    // TODO(fonts): call installTtfFontProvider() here once platform/sdl/ttf_font_provider.h
-    // is in the tree; the include above picks it up by itself.
-    engine::log::warnOnce("platform", "<no fonts>", "no font provider in this build");
-#endif
 
     auto virtualTime = [] { return engine::Director::get().time(); };
     engine::audio().setTimeSource(virtualTime);
