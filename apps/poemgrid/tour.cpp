@@ -16,9 +16,11 @@ namespace {
 constexpr double kTourEpoch = 1700000000;
 
 std::string numbered(std::size_t index, const std::string& name) {
-    char prefix[16];
+    char prefix[32];
     std::snprintf(prefix, sizeof prefix, "%02zu-", index + 1);
-    return prefix + name + ".png";
+    std::string file(prefix);
+    file.append(name).append(".png");
+    return file;
 }
 }  // namespace
 
