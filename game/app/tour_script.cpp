@@ -2,6 +2,7 @@
 #include <string>
 
 #include "game/app/app_factory.h"
+#include "game/screens/list_layer.h"
 #include "game/screens/select_game.h"
 #include "game/screens/select_pass_layer.h"
 #include "game/screens/start_layer.h"
@@ -17,6 +18,10 @@ std::string tap(engine::Vec2 point) {
 }
 // Long enough for a fade to finish and the new screen's own entrance to settle.
 constexpr const char* kSettle = "wait 1";
+// The help pages turn on a tap anywhere; the tips sit in the pass's control row.
+constexpr engine::Vec2 kHelpTap{360, 640};
+constexpr engine::Vec2 kTitleTip{400, 915};
+constexpr engine::Vec2 kMeaningTip{520, 915};
 }  // namespace
 
 // The walk through the screens, in the order a player meets them. Screens that land later add
@@ -41,5 +46,17 @@ std::vector<GameTourStop> gameTour() {
         {"quiz-pass", {"drag 200 700 600 700 0.3", "wait 0.5", "tap 135 1031", "wait 3.5"}},
         {"quiz-option-pressed", {"tap 360 385", "wait 0.5"}},
         {"quiz-map-by-back", {"key back", kSettle}},
+        // The poem puzzle: the first grade's list, the help pages of its first poem, the
+        // pass while its tiles fall and once they have landed, two tips, and Back to the list.
+        {"poem-list",
+         {"key back", kSettle, tap(SelectGame::modePosition(0)), kSettle,
+          tap(SelectPassLayer::gradePosition(0)), kSettle}},
+        {"poem-help", {tap(ListLayer::rowPositionAtTop(0)), "wait 0.5"}},
+        {"poem-help-page-4", {tap(kHelpTap), tap(kHelpTap), tap(kHelpTap)}},
+        {"poem-pass-drop-in", {tap(kHelpTap), "wait 1.2"}},
+        {"poem-pass", {"wait 5"}},
+        {"poem-title-tip", {tap(kTitleTip), "wait 1.2"}},
+        {"poem-meaning-tip", {tap(kMeaningTip), "wait 1.2"}},
+        {"poem-list-by-back", {"key back", kSettle}},
     };
 }

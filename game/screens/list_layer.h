@@ -14,6 +14,9 @@ class ListLayer : public engine::Layer,
     static constexpr float kRowStep = 123;
     static constexpr const char* kHiddenTitle = "            ?";
 
+    // Where row i stands on screen while the list shows its top.
+    static engine::Vec2 rowPositionAtTop(int i) { return {10 + 355, 70 + 1066 - 60 - 120.0f * i}; }
+
     explicit ListLayer(int grade);
     ~ListLayer() override;
     // Made and built, as every screen that leads here wants it.

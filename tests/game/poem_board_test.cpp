@@ -1,4 +1,5 @@
 // The board of a puzzle pass: geometry, the tiles, pre-placing, the deal and the drop-in.
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -75,6 +76,22 @@ TEST_F(PoemBoardTest, TilesShowTheirCharacterAndKind) {
             ASSERT_NE(box->getChildByTag(88), nullptr);
         }
     }
+    // The character is drawn over the background picture, also once a fixed tile has swapped
+    // it for the "ok" one; and the board over its own background.
+    auto drawnAfter = [](const engine::Node* parent, const engine::Node* a, const engine::Node* b) {
+        const auto& kids = parent->children();
+        auto at = [&](const engine::Node* n) {
+            return std::find_if(kids.begin(), kids.end(),
+                                [&](const auto& k) { return k.get() == n; });
+        };
+        return at(a) > at(b);
+    };
+    for (const Box* box : layer->allBoxes) {
+        if (box->type == BOX_TYPE_BIAODIAN) continue;
+        EXPECT_TRUE(drawnAfter(box, box->getChildByTag(111), box->getChildByTag(88)));
+    }
+    ASSERT_FALSE(boxesInState(*layer, BOX_STATE_OK).empty());
+    EXPECT_TRUE(drawnAfter(layer, layer->getChildByTag(1024), layer->getChildByTag(881)));
     EXPECT_EQ(layer->allBoxes[5]->type, BOX_TYPE_BIAODIAN);
     EXPECT_EQ(layer->allBoxes[11]->type, BOX_TYPE_BIAODIAN);
     EXPECT_EQ(boxesInState(*layer, BOX_STATE_NORMAL).size() +

@@ -85,7 +85,8 @@ void Box::updateDisplayText(const char* text, const char*, const char*, const ch
     } else {
         label->setPosition(25, 25);
     }
-    addChild(label, 0, kCharLabelTag);
+    // Above the background picture, which a fixed tile swaps for another.
+    addChild(label, 1, kCharLabelTag);
 }
 
 void Box::setCharVisiable(bool visible) {

@@ -225,6 +225,8 @@ void GameLayer::createCtrlBtns() {
     auto boardBg = engine::Sprite::createWithFrameName("timu_bg.png");
     boardBg->setPosition(360, 600);
     addChild(boardBg, 0, kBoardBackgroundTag);
+    // The board's background goes behind its tiles, which were laid out before it.
+    if (engine::Node* board = getChildByTag(kBoardMenuTag)) reorderChild(board, 0);
 
     auto ctrlBg = engine::Sprite::createWithFrameName("ctrl_bg.png");
     ctrlBg->setPosition(-360, 915);
