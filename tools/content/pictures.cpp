@@ -90,8 +90,9 @@ void fullPaper(Canvas& c, Rgb base) {
 
 void bgStart(Canvas& c) {
     fullPaper(c, kPaper);
-    // A red sun behind the hills and a wash of distant mountains.
-    cairo_arc(c.cr, 520, 560, 120, 0, 2 * M_PI);
+    // A red sun high over the hills, clear of the finished-poem count at mid height, and a wash
+    // of distant mountains.
+    cairo_arc(c.cr, 540, 400, 110, 0, 2 * M_PI);
     setColor(c.cr, kCinnabarLight, 0.55);
     cairo_fill(c.cr);
     hills(c.cr, c.w, 820, 260, c.seed, 0.8);
@@ -276,9 +277,11 @@ void title(Canvas& c, bool seal) {
         text(c.cr, c.main, 16, 10, c.w - 32, c.h - 20, kai(c.h * 0.45, kPaper, c.trad));
         return;
     }
-    TextStyle s = kai(c.h * 0.72, kInk, c.trad);
+    // The words fill the upper part only: the subtitle plaque slides in just below the title's
+    // centre and must not hide them.
+    TextStyle s = kai(c.h * 0.5, kInk, c.trad);
     s.outline = 3;
-    text(c.cr, c.main, 0, 0, c.w, c.h, s);
+    text(c.cr, c.main, 0, 0, c.w, c.h * 0.56, s);
 }
 
 void titlePlate(Canvas& c) {
@@ -443,14 +446,31 @@ void dot(Canvas& c) {
 // ---- play layers ----------------------------------------------------------------------------
 
 void board(Canvas& c) {
-    plate(c.cr, 6, 6, c.w - 12, c.h - 12, 20, mix(kPaper, kPaperDeep, 0.55), kJadeDeep, 4, c.seed);
-    // A faint 87-pitch grid, like the squares of a calligraphy sheet.
-    setColor(c.cr, kCinnabar, 0.1);
-    cairo_set_line_width(c.cr, 1.5);
-    for (double x = 43; x < c.w; x += 87) {
-        cairo_move_to(c.cr, x, 20);
-        cairo_line_to(c.cr, x, c.h - 24);
+    // The board picture is drawn over the tiles (it is added after them), so it is a frame with
+    // an open middle: a jade and gold border with cinnabar corner marks.
+    const double inset = 6, rim = 14;
+    roundRect(c.cr, inset, inset, c.w - 2 * inset, c.h - 2 * inset, 22);
+    roundRect(c.cr, inset + rim, inset + rim, c.w - 2 * (inset + rim), c.h - 2 * (inset + rim), 12);
+    cairo_set_fill_rule(c.cr, CAIRO_FILL_RULE_EVEN_ODD);
+    setColor(c.cr, kJadeDeep, 0.9);
+    cairo_fill(c.cr);
+    cairo_set_fill_rule(c.cr, CAIRO_FILL_RULE_WINDING);
+    roundRect(c.cr, inset + rim + 3, inset + rim + 3, c.w - 2 * (inset + rim + 3),
+              c.h - 2 * (inset + rim + 3), 10);
+    setColor(c.cr, kGold, 0.85);
+    cairo_set_line_width(c.cr, 2);
+    cairo_stroke(c.cr);
+    const double mark = 34;
+    for (int corner = 0; corner < 4; ++corner) {
+        double x = corner % 2 ? c.w - inset - rim - mark : inset + rim;
+        double y = corner / 2 ? c.h - inset - rim - mark : inset + rim;
+        double dx = corner % 2 ? mark : 0, dy = corner / 2 ? mark : 0;
+        cairo_move_to(c.cr, x + dx, y + (mark - dy));
+        cairo_line_to(c.cr, x + dx, y + dy);
+        cairo_line_to(c.cr, x + (mark - dx), y + dy);
     }
+    setColor(c.cr, kCinnabar, 0.8);
+    cairo_set_line_width(c.cr, 4);
     cairo_stroke(c.cr);
 }
 
@@ -534,6 +554,28 @@ void tile(Canvas& c, Rgb fill, Rgb rim) {
     cairo_line_to(c.cr, c.w - 8, c.h / 2 - 2);
     cairo_stroke(c.cr);
     cairo_set_dash(c.cr, nullptr, 0, 0);
+}
+
+// A fixed tile's picture is laid over its character (it replaces the background after the
+// label was made), so it is a translucent jade glaze with a rim and a small check, never opaque.
+void tileOk(Canvas& c) {
+    double r = c.w * 0.14;
+    roundRect(c.cr, 3, 4, c.w - 6, c.h - 6, r);
+    setColor(c.cr, kInk, 0.2);
+    cairo_fill(c.cr);
+    roundRect(c.cr, 2, 2, c.w - 4, c.h - 6, r);
+    setColor(c.cr, mix(kPaper, kJade, 0.55), 0.42);
+    cairo_fill(c.cr);
+    roundRect(c.cr, 3.5, 3.5, c.w - 7, c.h - 9, r * 0.9);
+    setColor(c.cr, kJadeDeep, 0.95);
+    cairo_set_line_width(c.cr, 3);
+    cairo_stroke(c.cr);
+    cairo_move_to(c.cr, c.w - 24, c.h - 22);
+    cairo_line_to(c.cr, c.w - 18, c.h - 15);
+    cairo_line_to(c.cr, c.w - 9, c.h - 28);
+    setColor(c.cr, kJadeDeep, 0.95);
+    cairo_set_line_width(c.cr, 3);
+    cairo_stroke(c.cr);
 }
 
 void tileSel(Canvas& c) {
@@ -995,7 +1037,7 @@ const std::map<std::string, Look>& looks() {
         {"hint-plate", hintPlate},
         {"tile-base", tileBase},
         {"tile", [](Canvas& c) { tile(c, kPaper, kGold); }},
-        {"tile-ok", [](Canvas& c) { tile(c, mix(kPaper, kJade, 0.45), kJadeDeep); }},
+        {"tile-ok", tileOk},
         {"tile-sel", tileSel},
         {"tile-mark", tileMark},
         {"burst", burst},
