@@ -356,8 +356,8 @@ void listRow(Canvas& c) {
     setColor(c.cr, locked ? kInkSoft : kJade, 0.18);
     cairo_fill(c.cr);
     if (locked) {
-        // A small lock on the right, where the stars stand for open rows.
-        double x = 600, y = c.h / 2;
+        // A small lock where the hidden title would be; the stars stand on the right of every row.
+        double x = 330, y = c.h / 2;
         roundRect(c.cr, x - 18, y - 6, 36, 28, 5);
         setColor(c.cr, kInkSoft, 0.8);
         cairo_fill(c.cr);
