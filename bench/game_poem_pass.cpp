@@ -121,6 +121,7 @@ void BM_DropInFrameLargestBoard(benchmark::State& state) {
     engine::Director& director = engine::Director::get();
     constexpr int kDropInFrames = 306;
     int frame = 0;
+    int falling = -1;
     for (auto _ : state) {
         if (frame == kDropInFrames) {
             state.PauseTiming();
@@ -131,8 +132,18 @@ void BM_DropInFrameLargestBoard(benchmark::State& state) {
         director.mainLoop(platform::HeadlessPlatform::kFrameSeconds);
         if (draw) director.drawFrame(run.headless.renderBackend());
         ++frame;
+        if (frame == 120) {
+            // Two seconds in: how many tiles are still on their way.
+            state.PauseTiming();
+            falling = 0;
+            for (const Box* box : layer->allBoxes) {
+                if (box->position() != layer->qipan.getPosByIndex(box->col, box->row)) ++falling;
+            }
+            state.ResumeTiming();
+        }
     }
     state.counters["tiles"] = static_cast<double>(layer->allBoxes.size());
+    state.counters["falling_at_2s"] = falling;
 }
 BENCHMARK(BM_DropInFrameLargestBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
