@@ -105,7 +105,7 @@ bool FinishDlgLayer::init() {
     menu->setPosition(480, 210);
     menu->alignItemsHorizontally(20);
     bg->addChild(menu);
-    menu_ = menu.get();
+    buttons_.attach(menu.get());
 
     const long r = lrand48();
     const int finishedPass = bQuestionPass ? paraQu.passNum : para.passNum;
@@ -137,19 +137,16 @@ void FinishDlgLayer::onExit() {
 }
 
 bool FinishDlgLayer::onTouchBegan(engine::Touch& touch) {
-    menuTouched_ = menu_ && menu_->touchBegan(touch);
+    buttons_.began(touch);
     return true;
 }
 
 void FinishDlgLayer::onTouchMoved(engine::Touch& touch) {
-    if (menuTouched_) menu_->touchMoved(touch);
+    buttons_.moved(touch);
 }
 
 void FinishDlgLayer::onTouchEnded(engine::Touch& touch) {
-    if (menuTouched_) {
-        menuTouched_ = false;
-        menu_->touchEnded(touch);
-    }
+    buttons_.ended(touch);
 }
 
 void FinishDlgLayer::onTouchCancelled(engine::Touch& touch) {

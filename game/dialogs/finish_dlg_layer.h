@@ -4,6 +4,7 @@
 
 #include "engine/scene/layer.h"
 #include "game/dialogs/finish_dlg_para.h"
+#include "game/dialogs/modal_button_row.h"
 
 namespace engine {
 class Menu;
@@ -40,7 +41,7 @@ class FinishDlgLayer : public engine::ColorLayer {
     void nextGame(engine::MenuItem* sender);
 
     bool isLost() const;
-    engine::Menu* buttonMenu() const { return menu_; }
+    engine::Menu* buttonMenu() const { return buttons_.menu(); }
     engine::Node* background() const { return background_; }
 
     std::string zwText;
@@ -54,6 +55,5 @@ class FinishDlgLayer : public engine::ColorLayer {
 
   private:
     engine::Node* background_ = nullptr;
-    engine::Menu* menu_ = nullptr;
-    bool menuTouched_ = false;
+    ModalButtonRow buttons_;
 };

@@ -36,7 +36,7 @@ bool SimpleDlgLayer::init() {
     menu->alignItemsVertically(10);
     menu->setPosition(picture->contentSize().width * 0.5f, 130);
     picture->addChild(menu);
-    menu_ = menu.get();
+    buttons_.attach(menu.get());
 
     picture->runAction(engine::Sequence::create(
         {engine::MoveBy::create(0.3f, engine::Vec2{0, 800}), engine::Delay::create(0.3f)}));
@@ -55,19 +55,16 @@ void SimpleDlgLayer::onExit() {
 }
 
 bool SimpleDlgLayer::onTouchBegan(engine::Touch& touch) {
-    menuTouched_ = menu_ && menu_->touchBegan(touch);
+    buttons_.began(touch);
     return true;
 }
 
 void SimpleDlgLayer::onTouchMoved(engine::Touch& touch) {
-    if (menuTouched_) menu_->touchMoved(touch);
+    buttons_.moved(touch);
 }
 
 void SimpleDlgLayer::onTouchEnded(engine::Touch& touch) {
-    if (menuTouched_) {
-        menuTouched_ = false;
-        menu_->touchEnded(touch);
-    }
+    buttons_.ended(touch);
 }
 
 void SimpleDlgLayer::onTouchCancelled(engine::Touch& touch) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/scene/layer.h"
+#include "game/dialogs/modal_button_row.h"
 
 namespace engine {
 class Menu;
@@ -27,9 +28,8 @@ class SimpleDlgLayer : public engine::ColorLayer {
     void goodMark(engine::MenuItem* sender);
     void cancelBtn(engine::MenuItem* sender);
 
-    engine::Menu* buttonMenu() const { return menu_; }
+    engine::Menu* buttonMenu() const { return buttons_.menu(); }
 
   private:
-    engine::Menu* menu_ = nullptr;
-    bool menuTouched_ = false;
+    ModalButtonRow buttons_;
 };
