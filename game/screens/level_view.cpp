@@ -1,4 +1,5 @@
 #include "game/screens/level_view.h"
+#include "game/screens/screen_parts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,10 +93,7 @@ bool LevelView::init() {
     if (mode == kFillInMode) DBUtil::getGgxsData(0);
     if (mode == kQuizMode) DBUtil::getQuestionsData();
 
-    const engine::Size win = Director::get().winSize();
-    auto background = engine::Sprite::create("clsrw/abg1.jpg");
-    background->setPosition(win.width / 2, win.height / 2);
-    addChild(background.get());
+    g_addScreenBackground(this, "clsrw/abg1.jpg");
     addChild(engine::ColorLayer::create({25, 25, 25, 64}).get());
 
     auto view = engine::ScrollView::create(contentSize(), getContainLayer().get());
@@ -110,12 +108,7 @@ bool LevelView::init() {
 
     setCurPageBall();
 
-    auto up = engine::MenuItemImage::create("up1.png", "up2.png",
-                                            [this](engine::MenuItem*) { returnMain(); });
-    up->setPosition(120, 1210);
-    auto upMenu = engine::Menu::create({up});
-    upMenu->setPosition(0, 0);
-    addChild(upMenu.get());
+    g_addUpButton(this, {120, 1210}, [this] { returnMain(); });
 
     const char* title = titlePicture(mode);
     if (!title) return true;
@@ -126,6 +119,7 @@ bool LevelView::init() {
     // A progress number beyond the last level (a store edited by hand) still opens on a page
     // that exists.
     curPage = std::clamp((progressNumber(mode) - 1) / kLevelsPerPage, 0, pageCount - 1);
+    const engine::Size win = Director::get().winSize();
     scrollView_->setContentOffsetInDuration({-win.width * static_cast<float>(curPage), 0}, 0.02f);
     setCurPageBall();
     return true;

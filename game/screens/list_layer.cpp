@@ -1,4 +1,5 @@
 #include "game/screens/list_layer.h"
+#include "game/screens/screen_parts.h"
 
 #include <cstdio>
 
@@ -60,11 +61,7 @@ int ListLayer::bestStars(int index) const {
 
 bool ListLayer::init() {
     DBUtil::getPoemData(grade);
-    const engine::Size win = engine::Director::get().winSize();
-
-    auto bg = engine::Sprite::create("abg1.jpg");
-    bg->setPosition(win.width / 2, win.height / 2);
-    addChild(bg, 0);
+    g_addScreenBackground(this, "abg1.jpg");
 
     auto header = engine::Sprite::create("page1.png");
     header->setPosition(360, 1280 - header->contentSize().height / 2);
@@ -84,12 +81,7 @@ bool ListLayer::init() {
     table = view.get();
     view->reloadData();
 
-    auto up = engine::MenuItemImage::create("up1.png", "up2.png",
-                                            [this](engine::MenuItem*) { mykeyBackClicked(); });
-    up->setPosition(60, 1209);
-    auto menu = engine::Menu::create({up});
-    menu->setPosition(0, 0);
-    addChild(menu);
+    g_addUpButton(this, {60, 1209}, [this] { mykeyBackClicked(); });
     setKeypadEnabled(true);
 
     g_playBgMusic("bg.mp3");

@@ -1,4 +1,5 @@
 #include "game/screens/select_game.h"
+#include "game/screens/screen_parts.h"
 
 #include "engine/director/director.h"
 #include "engine/input/touch.h"
@@ -35,22 +36,14 @@ engine::Ref<SelectGame> SelectGame::create() {
 }
 
 bool SelectGame::init() {
-    const engine::Size win = engine::Director::get().winSize();
-    auto background = engine::Sprite::create("abg0.jpg");
-    background->setPosition(win.width / 2, win.height / 2);
-    addChild(background, 0);
+    g_addScreenBackground(this, "abg0.jpg");
 
     for (int type = 0; type < 4; ++type) addGameState(type);
     auto modes = engine::Menu::create(m_items);
     modes->setPosition(0, 0);
     addChild(modes);
 
-    auto up = engine::MenuItemImage::create("up1.png", "up2.png",
-                                            [this](engine::MenuItem*) { mykeyBackClicked(); });
-    up->setPosition(kUpX, kUpY);
-    auto upMenu = engine::Menu::create({up});
-    upMenu->setPosition(0, 0);
-    addChild(upMenu);
+    g_addUpButton(this, {kUpX, kUpY}, [this] { mykeyBackClicked(); });
 
     setKeypadEnabled(true);
     g_playBgMusic("bg.mp3");

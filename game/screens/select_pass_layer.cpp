@@ -1,4 +1,5 @@
 #include "game/screens/select_pass_layer.h"
+#include "game/screens/screen_parts.h"
 
 #include <cstdio>
 #include <string>
@@ -21,10 +22,7 @@ engine::Ref<SelectPassLayer> SelectPassLayer::create() {
 }
 
 bool SelectPassLayer::init() {
-    const engine::Size win = engine::Director::get().winSize();
-    auto background = engine::Sprite::create("abg1.jpg");
-    background->setPosition(win.width / 2, win.height / 2);
-    addChild(background, 0);
+    g_addScreenBackground(this, "abg1.jpg");
 
     auto title = engine::Sprite::create(g_resdir + "game_title0.png");
     title->setPosition(230, 1210);
@@ -35,12 +33,7 @@ bool SelectPassLayer::init() {
     grades->setPosition(0, 0);
     addChild(grades);
 
-    auto up = engine::MenuItemImage::create("up1.png", "up2.png",
-                                            [this](engine::MenuItem*) { mykeyBackClicked(); });
-    up->setPosition(kUpX, kUpY);
-    auto upMenu = engine::Menu::create({up});
-    upMenu->setPosition(0, 0);
-    addChild(upMenu);
+    g_addUpButton(this, {kUpX, kUpY}, [this] { mykeyBackClicked(); });
 
     setKeypadEnabled(true);
     g_playBgMusic("bg.mp3");
