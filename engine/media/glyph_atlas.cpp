@@ -112,6 +112,11 @@ Texture* GlyphAtlas::page(int index) {
     return page.texture.get();
 }
 
+const Image* GlyphAtlas::pagePixels(int index) const {
+    if (index < 0 || index >= pageCount()) return nullptr;
+    return &pages_[index].pixels;
+}
+
 Rect GlyphAtlas::uvRect(const AtlasGlyph& glyph) const {
     if (glyph.page < 0 || glyph.page >= pageCount()) return {};
     const Image& pixels = pages_[glyph.page].pixels;

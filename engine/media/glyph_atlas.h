@@ -34,6 +34,9 @@ class GlyphAtlas {
     Texture* page(int index);
     // The glyph's rectangle in texture coordinates of its page, as the page is now.
     Rect uvRect(const AtlasGlyph& glyph) const;
+    // The page's pixels as packed so far, for drawing glyphs into pictures of their own. Valid
+    // until the next glyph() call, which may add a page.
+    const Image* pagePixels(int index) const;
 
     static constexpr int kMaxPageSide = 2048;
 

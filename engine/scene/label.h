@@ -6,6 +6,7 @@
 #include "engine/core/ref.h"
 #include "engine/media/font.h"
 #include "engine/media/text_layout.h"
+#include "engine/media/texture.h"
 #include "engine/scene/node.h"
 // The three kinds of label are usually wanted together.
 #include "engine/scene/bitmap_font_label.h"
@@ -23,6 +24,10 @@ namespace engine {
 //
 // Line breaking uses font metrics only and runs when a property changes, so the content size
 // is always current; glyph pictures are drawn into the font's atlas on first use.
+//
+// The laid-out text is kept as one picture in the text colour, made again only when the text,
+// its layout, the font or the colour change: a frame draws the label as one copy that needs no
+// tinting, where tinting every glyph every frame is what a software renderer pays most for.
 class Label : public Node {
   public:
     Label();
@@ -51,6 +56,12 @@ class Label : public Node {
 
     const TextLayout& layout() const { return layout_; }
     Font* font() const { return font_.get(); }
+    // The picture of the text as last drawn (null before the first draw, or when the text is
+    // too large for one and is drawn glyph by glyph).
+    const Texture* textPicture() const { return picture_.texture.get(); }
+
+    // A text whose picture would be larger than this on either side is drawn glyph by glyph.
+    static constexpr int kMaxPictureSide = 2048;
 
     void draw(DrawContext& ctx, const Affine& transform) override;
     void describeExtra(JsonWriter& out) const override;
@@ -58,6 +69,16 @@ class Label : public Node {
   private:
     void reloadFont();
     void relayout();
+    // Brings the text picture up to date for `color`; false when the text is drawn without one.
+    bool refreshPicture(Color3 color);
+
+    struct Picture {
+        Ref<Texture> texture;
+        Rect local;  // where the picture lies in the label's space
+        Color3 color;
+        bool stale = true;
+        bool tooLarge = false;
+    };
 
     std::string text_;
     std::string fontName_;
@@ -67,6 +88,7 @@ class Label : public Node {
     VerticalAlign vertical_ = VerticalAlign::Top;
     Ref<Font> font_;
     TextLayout layout_;
+    Picture picture_;
 };
 
 }  // namespace engine

@@ -74,7 +74,14 @@ TEST_F(LabelTest, DescribesItsTextFontAndSize) {
         EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
 }
 
-TEST_F(LabelTest, DrawsOneTexturedQuadPerGlyphInItsColour) {
+// The colour and alpha of a picture's pixel at (x, y) from its top left.
+engine::Color4 pixelAt(const engine::Texture& texture, int x, int y) {
+    const engine::Image& img = texture.image();
+    const std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+TEST_F(LabelTest, DrawsItsTextAsOnePictureInItsColour) {
     auto label = Label::create("春 a", "Arial", 10);
     label->setColor({108, 51, 101});
     label->setOpacity(128);
@@ -82,36 +89,108 @@ TEST_F(LabelTest, DrawsOneTexturedQuadPerGlyphInItsColour) {
     DrawContext ctx(&backend);
     label->draw(ctx, Affine::translation(100, 200));
 
-    // One call for the page; the space draws nothing.
-    ASSERT_EQ(backend.calls.size(), 1u);
     auto quads = backend.quads();
-    ASSERT_EQ(quads.size(), 2u);
-    // Fixed-metrics boxes stand on the baseline (y 2), 0.8 em tall, inset 1 from each side.
-    EXPECT_EQ(quads[0].rect, Rect(101, 202, 8, 8));
-    EXPECT_EQ(quads[1].rect, Rect(116, 202, 3, 8));
-    for (const auto& quad : quads) {
-        ASSERT_NE(quad.texture, nullptr);
-        EXPECT_EQ(text_test::alphaAtCentre(*quad.texture, quad.uv), 255);
-        EXPECT_EQ(quad.color, (engine::Color4{108, 51, 101, 128}));
+    ASSERT_EQ(quads.size(), 1u);
+    // Fixed-metrics boxes stand on the baseline (y 2), 0.8 em tall, inset 1 from each side:
+    // 春 at x 101 to 109, a at 116 to 119; the space between draws nothing.
+    EXPECT_EQ(quads[0].rect, Rect(101, 202, 18, 8));
+    EXPECT_EQ(quads[0].uv, Rect(0, 0, 1, 1));
+    // The colour is in the picture; only the opacity is left to the drawing.
+    EXPECT_EQ(quads[0].color, (engine::Color4{255, 255, 255, 128}));
+    ASSERT_EQ(quads[0].texture, label->textPicture());
+    const engine::Texture& picture = *quads[0].texture;
+    ASSERT_EQ(picture.width(), 18);
+    ASSERT_EQ(picture.height(), 8);
+    EXPECT_EQ(pixelAt(picture, 4, 4), (engine::Color4{108, 51, 101, 255}));
+    EXPECT_EQ(pixelAt(picture, 16, 4), (engine::Color4{108, 51, 101, 255}));
+    EXPECT_EQ(pixelAt(picture, 11, 4).a, 0) << "the space";
+}
+
+TEST_F(LabelTest, ThePictureIsMadeAgainOnlyWhenWhatItShowsChanges) {
+    struct Case {
+        const char* change;
+        void (*apply)(Label&);
+        bool remade;
+    };
+    const Case cases[] = {
+        {"nothing", [](Label&) {}, false},
+        {"opacity", [](Label& l) { l.setOpacity(90); }, false},
+        {"position", [](Label& l) { l.setPosition(30, 40); }, false},
+        {"colour",
+         [](Label& l) {
+             l.setColor({10, 20, 30});
+         },
+         true},
+        {"text", [](Label& l) { l.setString("春眠不"); }, true},
+        {"box", [](Label& l) { l.setDimensions(Size(100, 40)); }, true},
+        {"font size", [](Label& l) { l.setFontSize(20); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        auto label = Label::create("春眠", "Arial", 10);
+        RecordingBackend backend;
+        DrawContext ctx(&backend);
+        label->draw(ctx, Affine::identity());
+        const engine::Texture* picture = label->textPicture();
+        ASSERT_NE(picture, nullptr);
+        const unsigned version = picture->version();
+        const engine::Image before = picture->image();
+
+        c.apply(*label);
+        label->draw(ctx, Affine::identity());
+        auto quads = backend.quads();
+        ASSERT_EQ(quads.size(), 2u);
+        EXPECT_EQ(quads[1].texture, picture) << "one picture kept for the label's life";
+        EXPECT_EQ(picture->version() != version, c.remade);
+        if (!c.remade) {
+            EXPECT_EQ(picture->image().rgba, before.rgba);
+        }
+        EXPECT_EQ(quads[1].color.a, label->displayedOpacity());
     }
 }
 
-TEST_F(LabelTest, GlyphsAreDrawnOnceAndSharedAcrossFramesAndLabels) {
+TEST_F(LabelTest, GlyphsAreRasterisedOnceAndSharedAcrossLabels) {
     auto first = Label::create("春眠不觉晓", "Arial", 10);
     auto second = Label::create("晓春", "Arial", 10);
     RecordingBackend backend;
     DrawContext ctx(&backend);
     first->draw(ctx, Affine::identity());
-    const engine::Texture* page = backend.calls.at(0).texture;
-    const unsigned version = page->version();
+    engine::GlyphAtlas& atlas = first->font()->glyphAtlas();
+    ASSERT_EQ(atlas.pageCount(), 1);
+    const engine::Image packed = *atlas.pagePixels(0);
 
-    backend.calls.clear();
-    first->draw(ctx, Affine::identity());
     second->draw(ctx, Affine::identity());
-    ASSERT_EQ(backend.calls.size(), 2u);
-    EXPECT_EQ(backend.calls[0].texture, page);
-    EXPECT_EQ(backend.calls[1].texture, page);
-    EXPECT_EQ(page->version(), version) << "no new pixels for glyphs seen before";
+    ASSERT_EQ(second->font(), first->font());
+    EXPECT_EQ(atlas.pageCount(), 1);
+    EXPECT_EQ(atlas.pagePixels(0)->rgba, packed.rgba) << "no new pixels for glyphs seen before";
+    // 晓 then 春, each 8 wide with a gap of 2.
+    const engine::Texture& picture = *second->textPicture();
+    ASSERT_EQ(picture.width(), 18);
+    EXPECT_EQ(pixelAt(picture, 4, 4).a, 255);
+    EXPECT_EQ(pixelAt(picture, 9, 4).a, 0);
+    EXPECT_EQ(pixelAt(picture, 14, 4).a, 255);
+}
+
+TEST_F(LabelTest, TextTooLargeForOnePictureIsDrawnGlyphByGlyph) {
+    std::string text;
+    // 200 lines of 12 make a text 2400 tall.
+    for (int i = 0; i < 200; ++i) text += "春\n";
+    auto label = Label::create(text, "Arial", 10);
+    label->setColor({1, 2, 3});
+    RecordingBackend backend;
+    DrawContext ctx(&backend);
+    label->draw(ctx, Affine::identity());
+    EXPECT_EQ(label->textPicture(), nullptr);
+    auto quads = backend.quads();
+    ASSERT_EQ(quads.size(), 200u);
+    EXPECT_EQ(quads[0].color, (engine::Color4{1, 2, 3, 255}));
+    EXPECT_NE(quads[0].texture, nullptr);
+
+    label->setString("春");
+    backend.calls.clear();
+    label->draw(ctx, Affine::identity());
+    ASSERT_EQ(backend.quads().size(), 1u);
+    EXPECT_EQ(backend.quads()[0].texture, label->textPicture()) << "small again: one picture";
 }
 
 TEST_F(LabelTest, AFontWithoutItsFileDrawsPlaceholderBoxes) {
@@ -122,7 +201,11 @@ TEST_F(LabelTest, AFontWithoutItsFileDrawsPlaceholderBoxes) {
     RecordingBackend backend;
     DrawContext ctx(&backend);
     label->draw(ctx, Affine::identity());
-    EXPECT_EQ(backend.quads().size(), 2u);
+    ASSERT_EQ(backend.quads().size(), 1u);
+    const engine::Texture& picture = *label->textPicture();
+    ASSERT_EQ(picture.width(), 18);
+    EXPECT_EQ(pixelAt(picture, 4, 4).a, 255);
+    EXPECT_EQ(pixelAt(picture, 14, 4).a, 255);
     EXPECT_EQ(label->contentSize(), Size(20, 12));
     EXPECT_TRUE(assets_.log().contains(file));
 }

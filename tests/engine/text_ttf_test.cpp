@@ -93,17 +93,15 @@ TEST_F(TtfFontTest, ALabelInArialUsesTheShippedCjkFontAndWrapsByItsMetrics) {
     text_test::RecordingBackend backend;
     engine::DrawContext ctx(&backend);
     label->draw(ctx, engine::Affine::identity());
+    // The twelve glyphs are drawn into one picture, which lands inside the label.
     auto quads = backend.quads();
-    ASSERT_EQ(quads.size(), 12u);
-    for (const auto& quad : quads) {
-        ASSERT_NE(quad.texture, nullptr);
-        EXPECT_GT(inkedPixels(quad.texture->image()), 0);
-        // Every glyph lands inside the label.
-        EXPECT_GE(quad.rect.minX(), -1);
-        EXPECT_LE(quad.rect.maxX(), 171);
-        EXPECT_GE(quad.rect.minY(), -1);
-        EXPECT_LE(quad.rect.maxY(), label->contentSize().height + 1);
-    }
+    ASSERT_EQ(quads.size(), 1u);
+    ASSERT_NE(quads[0].texture, nullptr);
+    EXPECT_GT(inkedPixels(quads[0].texture->image()), 12 * 40);
+    EXPECT_GE(quads[0].rect.minX(), -1);
+    EXPECT_LE(quads[0].rect.maxX(), 171);
+    EXPECT_GE(quads[0].rect.minY(), -1);
+    EXPECT_LE(quads[0].rect.maxY(), label->contentSize().height + 1);
 }
 
 }  // namespace
