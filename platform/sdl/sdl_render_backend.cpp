@@ -349,8 +349,19 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
         out[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
         out[i].tex_coord = {v.uv.x, v.uv.y};
     }
-    if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+    // An opaque picture drawn at full opacity covers what is behind it whatever its tint, so
+    // its triangles need no blending; the software renderer then copies texels straight.
+    const bool opaquePicture = sdlTexture && SDL_GetTextureUserData(sdlTexture) == &kOpaquePicture;
+    auto blendFor = [&](const SDL_Vertex* first, std::size_t count) {
+        if (!opaquePicture) return SDL_BLENDMODE_BLEND;
+        for (std::size_t i = 0; i < count; ++i)
+            if (first[i].color.a != 255) return SDL_BLENDMODE_BLEND;
+        return SDL_BLENDMODE_NONE;
+    };
     if (!isQuadList(indices, vertexCount, indexCount)) {
+        if (sdlTexture)
+            SDL_SetTextureBlendMode(sdlTexture,
+                                    blendFor(out, static_cast<std::size_t>(vertexCount)));
         SDL_RenderGeometry(renderer_, sdlTexture, out, vertexCount, indices, indexCount);
         return;
     }
@@ -361,7 +372,9 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
     pendingIndices_.clear();
     auto flush = [&] {
         if (pendingIndices_.empty()) return;
-        if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+        if (sdlTexture)
+            SDL_SetTextureBlendMode(sdlTexture,
+                                    blendFor(pendingVertices_.data(), pendingVertices_.size()));
         SDL_RenderGeometry(renderer_, sdlTexture, pendingVertices_.data(),
                            static_cast<int>(pendingVertices_.size()), pendingIndices_.data(),
                            static_cast<int>(pendingIndices_.size()));
