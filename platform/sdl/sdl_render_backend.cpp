@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -22,6 +24,19 @@ int kOpaquePicture = 0;
 bool everyPixelOpaque(const engine::Image& image) {
     for (std::size_t i = 3; i < image.rgba.size(); i += 4)
         if (image.rgba[i] != 255) return false;
+    return true;
+}
+
+bool everyPixelOpaque(const engine::Image& image, int x, int y, int w, int h) {
+    x = std::max(0, x);
+    y = std::max(0, y);
+    const int right = std::min(image.width, x + w), bottom = std::min(image.height, y + h);
+    if (right <= x || bottom <= y) return false;
+    for (int row = y; row < bottom; ++row) {
+        const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(row) * image.width + x) * 4];
+        for (int col = x; col < right; ++col, p += 4)
+            if (p[3] != 255) return false;
+    }
     return true;
 }
 }  // namespace
@@ -63,6 +78,9 @@ void ViewMapping::viewport(int& x, int& y, int& w, int& h) const {
 struct SdlRenderBackend::Uploads {
     SDL_Renderer* renderer = nullptr;
     std::unordered_set<engine::Texture*> textures;
+    // For pictures with some transparency: which parts (sheet frames, mostly) have none, by
+    // pixel rectangle, until the pixels change.
+    std::unordered_map<const engine::Texture*, std::unordered_map<std::uint64_t, bool>> opaqueParts;
 
     ~Uploads() { releaseAll(); }
 
@@ -74,6 +92,7 @@ struct SdlRenderBackend::Uploads {
             t->releaseBackendHandle = nullptr;
         }
         textures.clear();
+        opaqueParts.clear();
     }
 };
 
@@ -205,6 +224,7 @@ SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& constTexture) {
         texture.releaseBackendHandle = [uploads, owner](void* h) {
             if (auto alive = uploads.lock()) {
                 alive->textures.erase(owner);
+                alive->opaqueParts.erase(owner);
                 SDL_DestroyTexture(static_cast<SDL_Texture*>(h));
             }
         };
@@ -215,6 +235,7 @@ SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& constTexture) {
                       image.width * 4, kPixelFormat, uploadScratch_.data(), image.width * 4);
     SDL_UpdateTexture(handle, nullptr, uploadScratch_.data(), image.width * 4);
     SDL_SetTextureUserData(handle, everyPixelOpaque(image) ? &kOpaquePicture : nullptr);
+    uploads_->opaqueParts.erase(&texture);
     texture.backendVersion = texture.version();
     return handle;
 }
@@ -321,7 +342,7 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
     SDL_SetTextureColorMod(sdlTexture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(sdlTexture, c.a);
     // A picture without transparency drawn at full opacity needs no blending: a plain copy.
-    bool opaque = SDL_GetTextureUserData(sdlTexture) == &kOpaquePicture;
+    bool opaque = c.a == 255 && isOpaquePart(*texture, sdlTexture, src);
     SDL_SetTextureBlendMode(sdlTexture,
                             opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (flip == SDL_FLIP_NONE) {
@@ -330,6 +351,19 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
         SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
     }
+}
+
+bool SdlRenderBackend::isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,
+                                    const SDL_Rect& part) {
+    if (SDL_GetTextureUserData(sdlTexture) == &kOpaquePicture) return true;
+    const auto field = [](int v) { return static_cast<std::uint64_t>(v & 0xFFFF); };
+    const std::uint64_t key =
+        field(part.x) | field(part.y) << 16 | field(part.w) << 32 | field(part.h) << 48;
+    auto& parts = uploads_->opaqueParts[&texture];
+    if (auto it = parts.find(key); it != parts.end()) return it->second;
+    const bool opaque = everyPixelOpaque(texture.image(), part.x, part.y, part.w, part.h);
+    parts.emplace(key, opaque);
+    return opaque;
 }
 
 void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engine::Vertex* vertices,

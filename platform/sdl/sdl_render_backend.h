@@ -8,6 +8,7 @@
 #include "engine/media/render_backend.h"
 #include "engine/scene/render_texture.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
@@ -72,6 +73,9 @@ class SdlRenderBackend : public engine::RenderBackend {
     // paths.
     void drawScreenAlignedQuad(SDL_Texture* sdlTexture, const engine::Texture* texture,
                                const SDL_Vertex* quad);
+    // Whether a pixel rectangle of an uploaded picture has no transparency.
+    bool isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,
+                      const SDL_Rect& part);
     void applyClip();
     engine::Size designSize() const;
 
