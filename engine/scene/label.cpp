@@ -134,9 +134,8 @@ bool Label::refreshPicture(Color3 color) {
         picture_.texture = nullptr;
         return true;
     }
-    // Whole pixels, so glyphs at whole positions land exactly where their own quads would.
-    minX = std::floor(minX);
-    minY = std::floor(minY);
+    // The picture starts where the first glyph does, fraction and all, so glyphs land on the
+    // same output pixels as quads of their own would.
     const int width = static_cast<int>(std::ceil(maxX - minX));
     const int height = static_cast<int>(std::ceil(maxY - minY));
     if (width > kMaxPictureSide || height > kMaxPictureSide) {
