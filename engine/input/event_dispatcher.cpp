@@ -34,6 +34,16 @@ void EventDispatcher::removeListenersFor(const Node* owner) {
     std::erase_if(keyListeners_, [&](const KeyEntry& e) { return e.owner == owner; });
 }
 
+bool EventDispatcher::isRegistered(const TouchListener* listener) const {
+    return std::any_of(touchListeners_.begin(), touchListeners_.end(),
+                       [&](const TouchEntry& e) { return e.listener.get() == listener; });
+}
+
+bool EventDispatcher::isRegistered(const KeyListener* listener) const {
+    return std::any_of(keyListeners_.begin(), keyListeners_.end(),
+                       [&](const KeyEntry& e) { return e.listener.get() == listener; });
+}
+
 bool EventDispatcher::ownerActive(const Node* owner) const {
     if (!owner->isRunning()) return false;
     for (const Node* n = owner; n; n = n->parent())
@@ -100,10 +110,8 @@ void EventDispatcher::touchBegan(int id, Vec2 at) {
     for (TouchListener* l : touchOrder()) order.emplace_back(l);
     for (auto& listener : order) {
         if (!listener->enabled || !listener->onBegan) continue;
-        // Still registered? A previous listener may have removed it.
-        bool registered = std::any_of(touchListeners_.begin(), touchListeners_.end(),
-                                      [&](const TouchEntry& e) { return e.listener == listener; });
-        if (!registered) continue;
+        // A previous listener may have removed it.
+        if (!isRegistered(listener.get())) continue;
         Ref<Touch> touch = active.touch;
         if (listener->onBegan(*touch)) {
             active_[id].claimants.push_back(listener);
@@ -120,9 +128,7 @@ void EventDispatcher::touchMoved(int id, Vec2 at) {
     touch->moveTo(at);
     auto claimants = it->second.claimants;
     for (auto& l : claimants) {
-        bool registered = std::any_of(touchListeners_.begin(), touchListeners_.end(),
-                                      [&](const TouchEntry& e) { return e.listener == l; });
-        if (registered && l->onMoved) l->onMoved(*touch);
+        if (isRegistered(l.get()) && l->onMoved) l->onMoved(*touch);
     }
 }
 
@@ -134,9 +140,7 @@ void EventDispatcher::touchEnded(int id, Vec2 at) {
     auto claimants = std::move(it->second.claimants);
     active_.erase(it);
     for (auto& l : claimants) {
-        bool registered = std::any_of(touchListeners_.begin(), touchListeners_.end(),
-                                      [&](const TouchEntry& e) { return e.listener == l; });
-        if (registered && l->onEnded) l->onEnded(*touch);
+        if (isRegistered(l.get()) && l->onEnded) l->onEnded(*touch);
     }
 }
 
@@ -147,31 +151,27 @@ void EventDispatcher::touchCancelled(int id) {
     auto claimants = std::move(it->second.claimants);
     active_.erase(it);
     for (auto& l : claimants) {
-        bool registered = std::any_of(touchListeners_.begin(), touchListeners_.end(),
-                                      [&](const TouchEntry& e) { return e.listener == l; });
-        if (registered && l->onCancelled) l->onCancelled(*touch);
+        if (isRegistered(l.get()) && l->onCancelled) l->onCancelled(*touch);
     }
+}
+
+std::vector<Ref<KeyListener>> EventDispatcher::keyTargets() const {
+    std::vector<Ref<KeyListener>> targets;
+    for (const auto& e : keyListeners_)
+        if (e.listener->enabled && (!e.owner || e.owner->isRunning()))
+            targets.push_back(e.listener);
+    return targets;
 }
 
 void EventDispatcher::keyPressed(int code) {
-    std::vector<Ref<KeyListener>> targets;
-    for (auto& e : keyListeners_)
-        if (e.listener->enabled && (!e.owner || e.owner->isRunning()))
-            targets.push_back(e.listener);
-    for (auto& l : targets)
-        if (l->onKeyPressed) l->onKeyPressed(code);
+    // An earlier listener may remove a later one, or destroy the layer that owns it.
+    for (auto& l : keyTargets())
+        if (isRegistered(l.get()) && l->onKeyPressed) l->onKeyPressed(code);
 }
 
 void EventDispatcher::keyReleased(int code) {
-    std::vector<Ref<KeyListener>> targets;
-    for (auto& e : keyListeners_)
-        if (e.listener->enabled && (!e.owner || e.owner->isRunning()))
-            targets.push_back(e.listener);
-    for (auto& l : targets) {
-        bool registered = std::any_of(keyListeners_.begin(), keyListeners_.end(),
-                                      [&](const KeyEntry& e) { return e.listener == l; });
-        if (registered && l->onKeyReleased) l->onKeyReleased(code);
-    }
+    for (auto& l : keyTargets())
+        if (isRegistered(l.get()) && l->onKeyReleased) l->onKeyReleased(code);
 }
 
 void EventDispatcher::setBlocked(bool blocked) {

@@ -57,6 +57,9 @@ class EventDispatcher {
     };
     std::vector<TouchListener*> touchOrder() const;
     bool ownerActive(const Node* owner) const;
+    bool isRegistered(const TouchListener* listener) const;
+    bool isRegistered(const KeyListener* listener) const;
+    std::vector<Ref<KeyListener>> keyTargets() const;
 
     std::vector<TouchEntry> touchListeners_;
     std::vector<KeyEntry> keyListeners_;

@@ -126,6 +126,40 @@ TEST_F(InputTest, BackKeyReachesKeypadLayersOnRelease) {
     EXPECT_EQ(log, (std::vector<std::string>{"pad:key6"}));
 }
 
+// A keypad layer that logs key presses; with `victim` set, a press removes that layer and drops
+// the last handle to it.
+class PressLogger : public Layer {
+  public:
+    PressLogger(std::string name, std::vector<std::string>& log)
+        : name_(std::move(name)), log_(log) {}
+    void onKeyPressed(int) override {
+        log_.push_back(name_ + ":pressed");
+        if (victim) {
+            victim->removeFromParent();
+            victim = nullptr;
+        }
+    }
+    Ref<Layer> victim;
+
+  private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+TEST_F(InputTest, AKeyListenerDestroyedByAnEarlierOneIsNotCalled) {
+    auto closer = make<PressLogger>("closer", log);
+    auto closed = make<PressLogger>("closed", log);
+    scene->addChild(closer);
+    scene->addChild(closed);
+    closer->setKeypadEnabled(true);
+    closed->setKeypadEnabled(true);
+    closer->victim = closed;
+    closed = nullptr;
+    Director::get().events().keyPressed(keys::kBack);
+    EXPECT_EQ(log, (std::vector<std::string>{"closer:pressed"}));
+    EXPECT_EQ(scene->childCount(), 1u);
+}
+
 TEST_F(InputTest, TouchesDuringATransitionAreIgnored) {
     auto pad = make<Pad>("pad", log, true);
     auto next = Scene::create();
