@@ -270,11 +270,13 @@ void Node::unscheduleAllCallbacks() {
 
 Affine Node::nodeToParentTransform() const {
     // Translate to position, rotate, scale, then shift the anchor point to the origin.
-    float radians = -rotation_ * std::numbers::pi_v<float> / 180.0f;
-    float cs = std::cos(radians), sn = std::sin(radians);
-    if (rotation_ == 0) {
-        cs = 1;
-        sn = 0;
+    // Most nodes never turn: skip the trigonometry on this per-frame path, and keep their
+    // transform exact.
+    float cs = 1, sn = 0;
+    if (rotation_ != 0) {
+        const float radians = -rotation_ * std::numbers::pi_v<float> / 180.0f;
+        cs = std::cos(radians);
+        sn = std::sin(radians);
     }
     Affine t;
     t.a = cs * scaleX_;
@@ -329,7 +331,6 @@ void Node::visit(DrawContext& ctx, const Affine& parentTransform) {
     if (!visible_) return;
     Affine t = parentTransform * nodeToParentTransform();
     std::size_t i = 0;
-    // Hold the children: drawing never changes the graph, but be safe against callbacks.
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(ctx, t);
     draw(ctx, t);
     for (; i < children_.size(); ++i) children_[i]->visit(ctx, t);
