@@ -12,19 +12,18 @@ void Scheduler::scheduleUpdate(const void* target, Callback callback, int priori
     for (auto& u : updates_) {
         if (u.target == target && !u.dead) {
             u.callback = std::move(callback);
-            u.dead = false;
             return;
         }
     }
     Update u{target, std::move(callback), priority, paused, false};
-    auto at = std::upper_bound(updates_.begin(), updates_.end(), priority,
-                               [](int p, const Update& e) { return p < e.priority; });
     if (ticking_) {
         // Keep indices stable while iterating: append, then the next purge re-sorts.
         updates_.push_back(std::move(u));
-    } else {
-        updates_.insert(at, std::move(u));
+        return;
     }
+    auto at = std::upper_bound(updates_.begin(), updates_.end(), priority,
+                               [](int p, const Update& e) { return p < e.priority; });
+    updates_.insert(at, std::move(u));
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
