@@ -27,23 +27,21 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-    if (!scene) return;
-    pending_ = scene;
-    pendingKind_ = TransitionKind::None;
-    pendingDuration_ = 0;
+    setPending(scene, TransitionKind::None, 0);
 }
 
 void Director::replaceSceneWithFade(Scene* scene, float duration) {
-    if (!scene) return;
-    pending_ = scene;
-    pendingKind_ = TransitionKind::Fade;
-    pendingDuration_ = duration;
+    setPending(scene, TransitionKind::Fade, duration);
 }
 
-void Director::replaceSceneWithPageTurn(Scene* scene, float duration, bool) {
+void Director::replaceSceneWithPageTurn(Scene* scene, float duration) {
+    setPending(scene, TransitionKind::PageTurnBackward, duration);
+}
+
+void Director::setPending(Scene* scene, TransitionKind kind, float duration) {
     if (!scene) return;
     pending_ = scene;
-    pendingKind_ = TransitionKind::PageTurnBackward;
+    pendingKind_ = kind;
     pendingDuration_ = duration;
 }
 

@@ -39,7 +39,8 @@ class Director {
     // The change happens at the start of the next frame.
     void replaceScene(Scene* scene);
     void replaceSceneWithFade(Scene* scene, float duration = 0.5f);
-    void replaceSceneWithPageTurn(Scene* scene, float duration = 0.5f, bool backwards = true);
+    // The page is turned back: the new scene comes in from the left over the old one.
+    void replaceSceneWithPageTurn(Scene* scene, float duration = 0.5f);
     Scene* runningScene() const { return running_.get(); }
     const Transition* transition() const {
         return transition_.kind == TransitionKind::None ? nullptr : &transition_;
@@ -96,6 +97,7 @@ class Director {
 
   private:
     Director() = default;
+    void setPending(Scene* scene, TransitionKind kind, float duration);
     void startTransition(Scene* scene, TransitionKind kind, float duration);
     void swapInPending();
     void finishTransition();

@@ -272,7 +272,7 @@ void LevelView::returnMain() {
     g_playSound("btn_click.mp3");
     auto s = engine::Scene::create();
     if (auto layer = SelectGame::create()) s->addChild(layer.get());
-    Director::get().replaceSceneWithPageTurn(s.get(), 0.5f, true);
+    Director::get().replaceSceneWithPageTurn(s.get(), 0.5f);
 }
 
 void LevelView::mykeyBackClicked(int key) {
