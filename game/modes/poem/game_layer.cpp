@@ -132,8 +132,6 @@ void GameLayer::internalNextPass() {
     bBusy = false;
     bMeanTipUsed = false;
     bTitleTipUsed = false;
-    firstSel = nullptr;
-    secondSel = nullptr;
     falseCount = 0;
     questionIndex = 0;
     bCanAnswer = true;
@@ -144,6 +142,7 @@ void GameLayer::internalNextPass() {
                     kQuizFirstFalseMarkTag + 2}) {
         removeChildByTag(tag);
     }
+    // The old board and its selection go before either kind of pass is built.
     removeBoard();
     createPassData();
     g_playSound("begin.mp3");
@@ -158,7 +157,6 @@ void GameLayer::createPassData() {
 }
 
 void GameLayer::createPoemTiMu() {
-    removeBoard();
     srand48(static_cast<long>(engine::wallClock().now()));
     shici.parseTiMu(PassPara{grade, passNum});
     qipan.initByShici(shici);
