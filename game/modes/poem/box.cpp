@@ -44,31 +44,27 @@ Box::Box(const BOX_PARA& para, BOX_TYPE boxType) : col(para.col), row(para.row),
 Box::~Box() = default;
 
 bool Box::initWithPicName(const char* picName, const char* a, const char* b, const char* c) {
-    auto image = engine::Sprite::createWithFrameName("kongNormal.png");
-    setNormalImage(image);
-    setSelectedImage(image);
-    setCallback([this](engine::MenuItem* sender) { touched(sender); });
-    if (type == BOX_TYPE_ZI) {
-        auto bg = engine::Sprite::createWithFrameName(picName);
-        bg->setPosition(contentSize().width / 2, contentSize().height / 2);
-        addChild(bg, 0, kBackgroundTag);
-    }
+    initPictures(engine::Sprite::createWithFrameName, "kongNormal.png", picName);
     updateDisplayText(zi, a, b, c);
     return true;
 }
 
 bool Box::initWithPicName(const char* picName) {
-    auto image = engine::Sprite::create("ggxs/kongNormal.png");
+    initPictures(engine::Sprite::create, "ggxs/kongNormal.png", picName);
+    updateDisplayText(zi, "", "", "");
+    return true;
+}
+
+void Box::initPictures(PictureLoader load, const char* imageName, const char* picName) {
+    auto image = load(imageName);
     setNormalImage(image);
     setSelectedImage(image);
     setCallback([this](engine::MenuItem* sender) { touched(sender); });
     if (type == BOX_TYPE_ZI) {
-        auto bg = engine::Sprite::create(picName);
+        auto bg = load(picName);
         bg->setPosition(contentSize().width / 2, contentSize().height / 2);
         addChild(bg, 0, kBackgroundTag);
     }
-    updateDisplayText(zi, "", "", "");
-    return true;
 }
 
 BOX_TYPE Box::getType() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/scene/menu_item.h"
+#include "engine/scene/sprite.h"
 
 class GameLayer;
 class QiPan;
@@ -66,6 +69,10 @@ class Box : public engine::MenuItemSprite {
     int savedZOrder = 0;
 
   protected:
+    // Puzzle tiles take their pictures from the sheet's frames, fill-in tiles from files.
+    using PictureLoader = engine::Ref<engine::Sprite> (*)(std::string_view);
+    void initPictures(PictureLoader load, const char* imageName, const char* picName);
+
     // The play layer a tile belongs to: the parent of its menu. Null off the board.
     GameLayer* playLayer() const;
     engine::Node* background() const { return getChildByTag(kBackgroundTag); }
