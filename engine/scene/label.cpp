@@ -172,12 +172,23 @@ bool Label::refreshPicture(Color3 color) {
     return true;
 }
 
+namespace {
+bool isPixelAligned(const Affine& t) {
+    constexpr float kEpsilon = 1e-3f;
+    return std::fabs(t.a - 1) < kEpsilon && std::fabs(t.d - 1) < kEpsilon &&
+           std::fabs(t.b) < kEpsilon && std::fabs(t.c) < kEpsilon;
+}
+}  // namespace
+
 void Label::draw(DrawContext& ctx, const Affine& transform) {
     if (!font_) return;
     const Color3 c = displayedColor();
     const std::uint8_t opacity = displayedOpacity();
     if (opacity == 0) return;
-    if (!refreshPicture(c)) {
+    // A picture of the whole text pays off only when it is copied one to one: scaled or turned,
+    // the software renderer blends every pixel of its box, gaps between glyphs included, which
+    // costs more than the glyph quads themselves (a tile scaled to 0.88 on the tallest boards).
+    if (!isPixelAligned(transform) || !refreshPicture(c)) {
         drawLaidOutText(ctx, transform, layout_, *font_, {c.r, c.g, c.b, opacity});
         return;
     }
