@@ -19,6 +19,8 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace render_test {
 
@@ -92,24 +94,7 @@ class SceneApplication : public engine::Application {
     std::function<void(engine::Scene&)> build_;
 };
 
-// A fresh directory removed with everything in it when the test ends.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pgrender-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string path() const { return path_.string(); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
+using test_support::TempDir;
 
 // A headless run of a scene, with its own assets and data folders.
 class HeadlessScene {
@@ -139,31 +124,6 @@ inline engine::Ref<engine::ColorLayer> backdrop(Rgba c) {
                                        static_cast<std::uint8_t>(c.b), 255});
 }
 
-// Collects warning lines while alive.
-class WarningCapture {
-  public:
-    WarningCapture() : previous_(engine::log::setSink(&WarningCapture::collect)) {
-        lines().clear();
-    }
-    ~WarningCapture() { engine::log::setSink(previous_); }
-    int count(const std::string& part) const {
-        int n = 0;
-        for (const std::string& line : lines())
-            if (line.find(part) != std::string::npos) ++n;
-        return n;
-    }
-
-  private:
-    static std::vector<std::string>& lines() {
-        static std::vector<std::string> captured;
-        return captured;
-    }
-    static void collect(engine::log::Level level, std::string_view component,
-                        std::string_view message) {
-        if (level < engine::log::Level::Warn) return;
-        lines().push_back(std::string(component) + ": " + std::string(message));
-    }
-    engine::log::Sink previous_;
-};
+using WarningCapture = test_support::LogCapture;
 
 }  // namespace render_test
