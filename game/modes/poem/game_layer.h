@@ -152,4 +152,6 @@ class GameLayer : public engine::Layer {
     void refuseTip();
     void removeBoard();
     void slideOutFinishDlgThenStart();
+    // The poem pass's finish or game-over dialog, unless one is already open.
+    void openPoemFinishDlg(bool lost);
 };

@@ -212,30 +212,24 @@ void GameLayer::showADS() {
 
 void GameLayer::showFinishDlg() {
     g_playSound("finish.mp3");
-    if (getChildByTag(kFinishDlgTag)) return;
-    FINISH_DLG_PARA para;
-    para.poemRow = shici.poemRow;
-    para.grade = grade;
-    para.passNum = passNum;
-    para.bGameOver = 0;
-    para.totalStep = qipan.stepNum;
-    para.leftStep = leftStep;
-    para.falseBoxNum = getFalseBoxNum();
-    auto dlg = engine::make<FinishDlgLayer>(para, false);
-    dlg->init();
-    addChild(dlg, 666, kFinishDlgTag);
+    openPoemFinishDlg(false);
 }
 
 void GameLayer::showGameOverDlg() {
     g_playSound("gameover.mp3");
+    openPoemFinishDlg(true);
+}
+
+void GameLayer::openPoemFinishDlg(bool lost) {
     if (getChildByTag(kFinishDlgTag)) return;
     FINISH_DLG_PARA para;
     para.poemRow = shici.poemRow;
     para.grade = grade;
     para.passNum = passNum;
-    para.bGameOver = 1;
-    para.totalStep = 0;
-    para.leftStep = 0;
+    para.bGameOver = lost ? 1 : 0;
+    // A lost pass's move figures are not shown.
+    para.totalStep = lost ? 0 : qipan.stepNum;
+    para.leftStep = lost ? 0 : leftStep;
     para.falseBoxNum = getFalseBoxNum();
     auto dlg = engine::make<FinishDlgLayer>(para, false);
     dlg->init();
