@@ -11,9 +11,11 @@
 namespace poemgrid {
 
 // One picture of the tour: driver commands that bring the screen up, then a screenshot.
+// `steps`, when set, gives more commands after the fixed ones, asked again until it gives none.
 struct TourStop {
     std::string name;
     std::vector<std::string> commands;
+    std::function<std::vector<std::string>()> steps;
 };
 
 // What the binary runs: the application, the host methods it calls and the walk through its

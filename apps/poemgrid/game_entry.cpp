@@ -9,7 +9,8 @@ AppEntry gameEntry() {
     entry.makeApplication = createGameApplication;
     for (const GameHostMethod& m : gameHostMethods())
         entry.hostMethods.push_back({m.classPath, m.method, m.signature});
-    for (const GameTourStop& stop : gameTour()) entry.tour.push_back({stop.name, stop.commands});
+    for (const GameTourStop& stop : gameTour())
+        entry.tour.push_back({stop.name, stop.commands, stop.steps});
     return entry;
 }
 

@@ -48,16 +48,29 @@ int runTour(const AppEntry& entry, const std::string& assetsDir, const std::stri
         platform::Driver driver(headless);
         for (std::size_t i = 0; code == 0 && i < entry.tour.size(); ++i) {
             const TourStop& stop = entry.tour[i];
-            for (const std::string& command : stop.commands) {
-                std::string answer = driver.execute(command);
-                if (answer.rfind("{\"ok\":true", 0) != 0) {
-                    engine::log::error("tour",
-                                       stop.name + ": \"" + command + "\" answered " + answer);
-                    code = 1;
-                    break;
+            auto run = [&](const std::vector<std::string>& commands) {
+                for (const std::string& command : commands) {
+                    std::string answer = driver.execute(command);
+                    if (answer.rfind("{\"ok\":true", 0) != 0) {
+                        engine::log::error("tour",
+                                           stop.name + ": \"" + command + "\" answered " + answer);
+                        return false;
+                    }
                 }
+                return true;
+            };
+            bool ok = run(stop.commands);
+            // A screen that needs reading as it goes (a board to solve) gives its commands in
+            // turns; the bound keeps a confused script from running for ever.
+            for (int turn = 0; ok && stop.steps && turn < 500; ++turn) {
+                std::vector<std::string> more = stop.steps();
+                if (more.empty()) break;
+                ok = run(more);
             }
-            if (code != 0) break;
+            if (!ok) {
+                code = 1;
+                break;
+            }
             std::string path = (fs::path(dir) / numbered(i, stop.name)).string();
             if (!headless.screenshot(path)) {
                 std::fprintf(stderr, "poemgrid: cannot write %s\n", path.c_str());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +20,12 @@ struct GameHostMethod {
 std::vector<GameHostMethod> gameHostMethods();
 
 // One picture of the headless tour: driver commands that bring a screen up; the tour then
-// takes the screenshot.
+// takes the screenshot. `steps`, when set, is asked again and again after the fixed commands
+// for more commands read off the screen as it stands (the taps that solve a board), until it
+// answers none.
 struct GameTourStop {
     std::string name;
     std::vector<std::string> commands;
+    std::function<std::vector<std::string>()> steps;
 };
 std::vector<GameTourStop> gameTour();

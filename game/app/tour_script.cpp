@@ -1,7 +1,13 @@
 #include <cstdio>
 #include <string>
 
+#include <memory>
+
 #include "game/app/app_factory.h"
+#include "game/app/globals.h"
+#include "game/dialogs/finish_dlg_layer.h"
+#include "game/modes/poem/box.h"
+#include "game/modes/poem/game_layer.h"
 #include "game/screens/list_layer.h"
 #include "game/screens/select_game.h"
 #include "game/screens/select_pass_layer.h"
@@ -22,6 +28,76 @@ constexpr const char* kSettle = "wait 1";
 constexpr engine::Vec2 kHelpTap{360, 640};
 constexpr engine::Vec2 kTitleTip{400, 915};
 constexpr engine::Vec2 kMeaningTip{520, 915};
+
+// Reading the running poem pass, as a player looking at the board would.
+bool isHome(const GameLayer& layer, Box* box) {
+    return box->state == BOX_STATE_OK || box->getType() == BOX_TYPE_BIAODIAN ||
+           layer.qipan.answerAt(box->col, box->row) == box->zi;
+}
+
+std::vector<std::string> swapTaps(const Box* a, const Box* b) {
+    return {tap(a->worldAnchorPosition()), tap(b->worldAnchorPosition()), "wait 0.7"};
+}
+
+// Commands given in turns: `next` reads the board and answers its taps, or none once the
+// board is done; the dialog's entrance is then waited for once.
+std::function<std::vector<std::string>()> playBoard(
+    std::function<std::vector<std::string>(GameLayer&)> next, double settle) {
+    auto settled = std::make_shared<bool>(false);
+    return [next, settle, settled]() -> std::vector<std::string> {
+        GameLayer* layer = g_mainlayer;
+        if (!layer || *settled) return {};
+        if (layer->bBusy) return {"wait 0.2"};
+        if (!layer->getChildByTag(GameLayer::kFinishDlgTag)) {
+            std::vector<std::string> taps = next(*layer);
+            if (!taps.empty()) return taps;
+        }
+        *settled = true;
+        return {"wait " + std::to_string(settle)};
+    };
+}
+
+// One swap that brings a misplaced tile's rightful character into its cell.
+std::vector<std::string> solvingSwap(GameLayer& layer) {
+    for (Box* box : layer.allBoxes) {
+        if (isHome(layer, box)) continue;
+        const std::string& want = layer.qipan.answerAt(box->col, box->row);
+        for (Box* other : layer.allBoxes)
+            if (other != box && !isHome(layer, other) && other->zi == want)
+                return swapTaps(box, other);
+    }
+    return {};
+}
+
+// One swap of two misplaced tiles that puts neither home, spending a move for nothing.
+std::vector<std::string> wastedSwap(GameLayer& layer) {
+    std::vector<Box*> wrong;
+    for (Box* box : layer.allBoxes)
+        if (!isHome(layer, box)) wrong.push_back(box);
+    for (Box* a : wrong)
+        for (Box* b : wrong)
+            if (a != b && layer.qipan.answerAt(b->col, b->row) != a->zi &&
+                layer.qipan.answerAt(a->col, a->row) != b->zi)
+                return swapTaps(a, b);
+    return {};
+}
+
+// The finish dialog's next button, once.
+std::function<std::vector<std::string>()> tapNextInFinishDlg() {
+    auto done = std::make_shared<bool>(false);
+    return [done]() -> std::vector<std::string> {
+        GameLayer* layer = g_mainlayer;
+        auto* dialog =
+            layer ? dynamic_cast<FinishDlgLayer*>(layer->getChildByTag(GameLayer::kFinishDlgTag))
+                  : nullptr;
+        if (*done || !dialog || !dialog->buttonMenu()) return {};
+        *done = true;
+        const auto& buttons = dialog->buttonMenu()->children();
+        if (buttons.size() < 3) return {};
+        // The dialog slides out, the next poem is dealt and its tiles land.
+        return {tap(buttons[2]->worldAnchorPosition()), "wait 6"};
+    };
+}
 }  // namespace
 
 // The walk through the screens, in the order a player meets them. Screens that land later add
@@ -57,6 +133,11 @@ std::vector<GameTourStop> gameTour() {
         {"poem-pass", {"wait 5"}},
         {"poem-title-tip", {tap(kTitleTip), "wait 1.2"}},
         {"poem-meaning-tip", {tap(kMeaningTip), "wait 1.2"}},
+        // The board solved by reading it, the finish dialog with its stars, the next poem,
+        // and that poem lost by spending every move on swaps that fix nothing.
+        {"poem-finish", {}, playBoard(solvingSwap, 5.5)},
+        {"poem-next-pass", {}, tapNextInFinishDlg()},
+        {"poem-game-over", {}, playBoard(wastedSwap, 2.0)},
         {"poem-list-by-back", {"key back", kSettle}},
     };
 }

@@ -6,6 +6,7 @@
 
 #include "game/app/app_factory.h"
 #include "game/app/globals.h"
+#include "game/dialogs/finish_dlg_layer.h"
 #include "game/dialogs/tip_dlg_layer.h"
 #include "game/modes/poem/game_layer.h"
 #include "platform/headless/driver.h"
@@ -42,12 +43,40 @@ TEST(PoemTourTest, PoemStopsWalkTheListHelpAndAPass) {
         {"poem-title-tip",
          [&] { EXPECT_NE(g_mainlayer->getChildByTag(GameLayer::kTitleTipTag), nullptr); }},
         {"poem-meaning-tip", [&] { EXPECT_TRUE(g_mainlayer->bMeanTipUsed); }},
+        {"poem-finish",
+         [&] {
+             auto* dialog = dynamic_cast<FinishDlgLayer*>(
+                 g_mainlayer->getChildByTag(GameLayer::kFinishDlgTag));
+             ASSERT_NE(dialog, nullptr);
+             EXPECT_EQ(dialog->para.bGameOver, 0);
+             EXPECT_EQ(dialog->para.falseBoxNum, 0);
+         }},
+        {"poem-next-pass",
+         [&] {
+             EXPECT_EQ(g_mainlayer->passNum, 2);
+             EXPECT_EQ(g_mainlayer->getChildByTag(GameLayer::kFinishDlgTag), nullptr);
+         }},
+        {"poem-game-over",
+         [&] {
+             auto* dialog = dynamic_cast<FinishDlgLayer*>(
+                 g_mainlayer->getChildByTag(GameLayer::kFinishDlgTag));
+             ASSERT_NE(dialog, nullptr);
+             EXPECT_EQ(dialog->para.bGameOver, 1);
+             EXPECT_EQ(g_mainlayer->leftStep, 0);
+             EXPECT_GT(dialog->para.falseBoxNum, 0);
+         }},
         {"poem-list-by-back", [&] { EXPECT_NE(game.findByClass("ListLayer"), nullptr); }},
     };
     std::size_t checked = 0;
     for (const GameTourStop& stop : gameTour()) {
         for (const std::string& command : stop.commands)
             ASSERT_EQ(driver.execute(command).rfind("{\"ok\":true", 0), 0u) << command;
+        for (int turn = 0; stop.steps && turn < 500; ++turn) {
+            const std::vector<std::string> more = stop.steps();
+            if (more.empty()) break;
+            for (const std::string& command : more)
+                ASSERT_EQ(driver.execute(command).rfind("{\"ok\":true", 0), 0u) << command;
+        }
         auto check = checks.find(stop.name);
         if (check == checks.end()) continue;
         SCOPED_TRACE(stop.name);
