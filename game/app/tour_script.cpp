@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <memory>
@@ -39,8 +40,8 @@ std::vector<std::string> swapTaps(const Box* a, const Box* b) {
     return {tap(a->worldAnchorPosition()), tap(b->worldAnchorPosition()), "wait 0.7"};
 }
 
-// Commands given in turns: `next` reads the board and answers its taps, or none once the
-// board is done; the dialog's entrance is then waited for once.
+// Commands given in turns: `next` reads the play layer as it stands and answers its taps, or
+// none once the pass is over; the finish dialog's entrance is then waited for once.
 std::function<std::vector<std::string>()> playBoard(
     std::function<std::vector<std::string>(GameLayer&)> next, double settle) {
     auto settled = std::make_shared<bool>(false);
@@ -82,6 +83,15 @@ std::vector<std::string> wastedSwap(GameLayer& layer) {
     return {};
 }
 
+// One step of a quiz pass answered right from its content: the right option once the options
+// have landed, then continue; none once the finish dialog is up.
+std::vector<std::string> quizAnswer(GameLayer& layer) {
+    if (layer.getChildByTag(GameLayer::kQuizContinueTag)) return {"tap 600 650", "wait 3.2"};
+    const int right = std::atoi(layer.question.answer.c_str());
+    if (right < 1 || right > 3) return {};
+    return {tap({360, 500.0f - 115.0f * static_cast<float>(right - 1)}), "wait 0.5"};
+}
+
 // The finish dialog's next button, once.
 std::function<std::vector<std::string>()> tapNextInFinishDlg() {
     auto done = std::make_shared<bool>(false);
@@ -121,6 +131,7 @@ std::vector<GameTourStop> gameTour() {
         {"quiz-map-page-2", {"drag 600 700 200 700 0.3", "wait 0.5"}},
         {"quiz-pass", {"drag 200 700 600 700 0.3", "wait 0.5", "tap 135 1031", "wait 3.5"}},
         {"quiz-option-pressed", {"tap 360 385", "wait 0.5"}},
+        {"quiz-finish", {}, playBoard(quizAnswer, 5.0)},
         {"quiz-map-by-back", {"key back", kSettle}},
         // The poem puzzle: the first grade's list, the help pages of its first poem, the
         // pass while its tiles fall and once they have landed, two tips, and Back to the list.

@@ -11,6 +11,7 @@
 #include "platform/headless/driver.h"
 #include "tests/engine/store_test_support.h"
 #include "tests/game/game_session.h"
+#include "tests/game/tour_test_support.h"
 
 // The game on the content the pipeline built: every name the screens ask for must be there.
 namespace {
@@ -42,8 +43,7 @@ TEST_F(BuiltContentTest, TheScreensFindEveryPictureTextAndPoemCount) {
     // The tour walks every screen of the way in; nothing on the way may be missing.
     platform::Driver driver(game.platform());
     for (const GameTourStop& stop : gameTour())
-        for (const std::string& command : stop.commands)
-            EXPECT_EQ(driver.execute(command).rfind("{\"ok\":true", 0), 0u) << command;
+        EXPECT_EQ(game_test::runTourStop(driver, stop), "") << stop.name;
     for (const std::string& line : log.warnings()) {
         EXPECT_EQ(line.find("missing"), std::string::npos) << line;
         EXPECT_EQ(line.find("no text for key"), std::string::npos) << line;

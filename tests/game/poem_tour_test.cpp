@@ -12,6 +12,7 @@
 #include "platform/headless/driver.h"
 #include "tests/game/game_session.h"
 #include "tests/game/mini_content.h"
+#include "tests/game/tour_test_support.h"
 
 namespace {
 
@@ -69,14 +70,7 @@ TEST(PoemTourTest, PoemStopsWalkTheListHelpAndAPass) {
     };
     std::size_t checked = 0;
     for (const GameTourStop& stop : gameTour()) {
-        for (const std::string& command : stop.commands)
-            ASSERT_EQ(driver.execute(command).rfind("{\"ok\":true", 0), 0u) << command;
-        for (int turn = 0; stop.steps && turn < 500; ++turn) {
-            const std::vector<std::string> more = stop.steps();
-            if (more.empty()) break;
-            for (const std::string& command : more)
-                ASSERT_EQ(driver.execute(command).rfind("{\"ok\":true", 0), 0u) << command;
-        }
+        ASSERT_EQ(game_test::runTourStop(driver, stop), "") << stop.name;
         auto check = checks.find(stop.name);
         if (check == checks.end()) continue;
         SCOPED_TRACE(stop.name);

@@ -5,29 +5,40 @@
 
 #include "game/app/app_factory.h"
 #include "game/app/globals.h"
+#include "game/dialogs/finish_dlg_layer.h"
 #include "game/modes/poem/game_layer.h"
 #include "game/screens/level_view.h"
 #include "platform/headless/driver.h"
 #include "tests/game/game_session.h"
 #include "tests/game/mini_content.h"
+#include "tests/game/tour_test_support.h"
 
 namespace {
 
 // The tour's quiz stops land where they are named for: the map, its second page, a pass of
-// grade 100 with its options, and the map again after Back.
+// grade 100 with its options, the pass answered to its finish dialog, and the map after Back.
 TEST(QuizTourTest, TheQuizStopsShowTheMapAndAPass) {
     game_test::MiniContent content;
     game_test::GameSession game(content.dir());
     platform::Driver driver(game.platform());
     int seen = 0;
     for (const GameTourStop& stop : gameTour()) {
-        for (const std::string& command : stop.commands)
-            ASSERT_EQ(driver.execute(command).rfind("{\"ok\":true", 0), 0u) << command;
+        ASSERT_EQ(game_test::runTourStop(driver, stop), "") << stop.name;
         if (stop.name.rfind("quiz-", 0) != 0) continue;
         ++seen;
         auto* map = dynamic_cast<LevelView*>(game.findByClass("LevelView"));
         auto* pass = dynamic_cast<GameLayer*>(game.findByClass("GameLayer"));
-        if (stop.name == "quiz-pass" || stop.name == "quiz-option-pressed") {
+        if (stop.name == "quiz-finish") {
+            ASSERT_NE(pass, nullptr);
+            auto* dialog =
+                dynamic_cast<FinishDlgLayer*>(pass->getChildByTag(GameLayer::kFinishDlgTag));
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->bQuestionPass);
+            // The stop answers right; only the option the pass stop pressed may have been wrong.
+            EXPECT_FALSE(dialog->paraQu.bGameOver);
+            EXPECT_LE(dialog->paraQu.falseNum, 1);
+            EXPECT_EQ(dialog->starNum, 3 - dialog->paraQu.falseNum);
+        } else if (stop.name == "quiz-pass" || stop.name == "quiz-option-pressed") {
             ASSERT_NE(pass, nullptr) << stop.name;
             EXPECT_EQ(pass->grade, 100);
             EXPECT_EQ(pass->passNum, 1);
@@ -38,7 +49,7 @@ TEST(QuizTourTest, TheQuizStopsShowTheMapAndAPass) {
             EXPECT_EQ(map->curPage, stop.name == "quiz-map-page-2" ? 1 : 0) << stop.name;
         }
     }
-    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(seen, 6);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/headless/driver.h"
 #include "tests/game/game_session.h"
 #include "tests/game/mini_content.h"
+#include "tests/game/tour_test_support.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ TEST(TourTest, EachStopShowsItsScreen) {
     ASSERT_GE(tour.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(tour[i].name, expected[i].first);
-        for (const std::string& command : tour[i].commands)
-            ASSERT_EQ(driver.execute(command).rfind("{\"ok\":true", 0), 0u) << command;
+        ASSERT_EQ(game_test::runTourStop(driver, tour[i]), "") << tour[i].name;
         EXPECT_NE(game.findByClass(expected[i].second), nullptr) << tour[i].name;
     }
 }
