@@ -170,12 +170,13 @@ void ScrollView::onTouchMoved(Touch& touch) {
 
 void ScrollView::onTouchEnded(Touch& touch) {
     if (touch.id() != trackedTouch_) return;
+    // The scroll of the last stretch and the tap both reach listeners that may drop the view.
+    Ref<ScrollView> keep(this);
     // The last stretch of the finger's path arrives with the release, not as a move.
     onTouchMoved(touch);
     bool wasDrag = dragging_;
     trackedTouch_ = -1;
     dragging_ = false;
-    Ref<ScrollView> keep(this);
     if (!wasDrag) onTap(convertToNodeSpace(touch.location()));
     Vec2 settled = clampedOffset(contentOffset());
     if (settled != contentOffset()) setContentOffsetInDuration(settled, kSettleDuration);

@@ -213,6 +213,18 @@ TEST_F(ScrollViewTest, AnOffsetSetWhileReportingAScrollIsTheOneThatStays) {
     view_->setDelegate(nullptr);
 }
 
+// The release brings the last stretch of the finger's path; a listener that drops the view
+// on that scroll must not leave the release reading a freed view.
+TEST_F(ScrollViewTest, AViewDroppedByTheReleaseScrollIsLeftAlone) {
+    down(kViewCentre);
+    move(kViewCentre + Vec2(0, 40));
+    view_->setOnScroll([](ScrollView& v) { v.removeFromParent(); });
+    ScrollView* dropped = view_.get();
+    view_ = nullptr;
+    up(kViewCentre + Vec2(0, 80));
+    for (const auto& child : scene().children()) EXPECT_NE(child.get(), dropped);
+}
+
 TEST_F(ScrollViewTest, BoundsKeepShortContentAtTheTopLeft) {
     struct BoundsCase {
         Size content;
