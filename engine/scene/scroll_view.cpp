@@ -178,14 +178,17 @@ void ScrollView::onTouchEnded(Touch& touch) {
     trackedTouch_ = -1;
     dragging_ = false;
     if (!wasDrag) onTap(convertToNodeSpace(touch.location()));
-    Vec2 settled = clampedOffset(contentOffset());
-    if (settled != contentOffset()) setContentOffsetInDuration(settled, kSettleDuration);
+    settleWithinBounds();
 }
 
 void ScrollView::onTouchCancelled(Touch& touch) {
     if (touch.id() != trackedTouch_) return;
     trackedTouch_ = -1;
     dragging_ = false;
+    settleWithinBounds();
+}
+
+void ScrollView::settleWithinBounds() {
     Vec2 settled = clampedOffset(contentOffset());
     if (settled != contentOffset()) setContentOffsetInDuration(settled, kSettleDuration);
 }

@@ -106,6 +106,8 @@ class ScrollView : public Layer {
     // Moves the container and reports the scroll; leaves a running animation alone.
     void moveContainer(Vec2 offset);
     void stopAnimation();
+    // After a finger lifts: glides back into clampedOffset() if the drag left the content out.
+    void settleWithinBounds();
     void animationFinished(Action* animation);
     Vec2 alongDirection(Vec2 delta) const;
 
