@@ -110,12 +110,9 @@ void Menu::touchEnded(Touch& touch) {
     if (!tracking_ || touch.id() != trackedTouch_) return;
     // Activation may remove this menu or its whole scene: hold both ends until we are done.
     Ref<Menu> keep(this);
-    tracking_ = false;
-    Ref<MenuItem> item = std::move(selectedItem_);
-    selectedItem_ = nullptr;
-    if (!item) return;
-    item->unselected();
-    if (acceptsTouches() && itemAt(touch.location()) == item.get()) item->activate();
+    Ref<MenuItem> item = selectedItem_;
+    dropSelection();
+    if (item && acceptsTouches() && itemAt(touch.location()) == item.get()) item->activate();
 }
 
 void Menu::touchCancelled(Touch& touch) {
@@ -126,8 +123,8 @@ void Menu::touchCancelled(Touch& touch) {
 
 void Menu::dropSelection() {
     tracking_ = false;
+    // Cleared before the item hears of it, so an item that re-enters the menu finds it idle.
     Ref<MenuItem> item = std::move(selectedItem_);
-    selectedItem_ = nullptr;
     if (item) item->unselected();
 }
 
