@@ -22,14 +22,9 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
-bool parseWhole(std::string_view text, long long& out) {
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
-}
-
-bool parseReal(std::string_view text, double& out) {
+// The whole text must be the number; from_chars refuses a leading '+', which files may carry.
+template <class Number>
+bool parseNumber(std::string_view text, Number& out) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -78,12 +73,12 @@ class PlistParser {
         if (name == "integer") {
             long long value;
             out.type_ = PlistValue::Type::Integer;
-            return parseWhole(out.text_, value) || fail("bad integer \"" + out.text_ + "\"");
+            return parseNumber(out.text_, value) || fail("bad integer \"" + out.text_ + "\"");
         }
         if (name == "real") {
             double value;
             out.type_ = PlistValue::Type::Real;
-            return parseReal(out.text_, value) || fail("bad real \"" + out.text_ + "\"");
+            return parseNumber(out.text_, value) || fail("bad real \"" + out.text_ + "\"");
         }
         if (name == "true" || name == "false") {
             out.type_ = PlistValue::Type::Bool;
@@ -149,9 +144,9 @@ int PlistValue::asInteger(int def) const {
     if (type_ == Type::Bool) return text_ == "true" ? 1 : 0;
     if (type_ != Type::String && type_ != Type::Integer && type_ != Type::Real) return def;
     long long whole;
-    if (parseWhole(text_, whole)) return whole >= INT_MIN && whole <= INT_MAX ? int(whole) : def;
+    if (parseNumber(text_, whole)) return whole >= INT_MIN && whole <= INT_MAX ? int(whole) : def;
     double real;
-    if (parseReal(text_, real) && fitsInt(real)) return static_cast<int>(real);
+    if (parseNumber(text_, real) && fitsInt(real)) return static_cast<int>(real);
     return def;
 }
 
@@ -159,7 +154,7 @@ double PlistValue::asReal(double def) const {
     if (type_ == Type::Bool) return text_ == "true" ? 1.0 : 0.0;
     if (type_ != Type::String && type_ != Type::Integer && type_ != Type::Real) return def;
     double real;
-    return parseReal(text_, real) ? real : def;
+    return parseNumber(text_, real) ? real : def;
 }
 
 bool PlistValue::asBool(bool def) const {
