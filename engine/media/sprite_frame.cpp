@@ -16,11 +16,7 @@ Rect SpriteFrame::uvRect() const {
 
 int SpriteFrameCache::addSheet(std::string_view plistName, std::string_view imageName) {
     auto root = readPlist(plistName);
-    if (!root) {
-        log::warnOnce("frames", plistName,
-                      "sprite sheet \"" + std::string(plistName) + "\" is missing or malformed");
-        return 0;
-    }
+    if (!root) return 0;  // readPlist has said why, once for the name
     const PlistValue& frames = root->dict("frames");
     Ref<Texture> texture = textureCache().get(imageName);
     int added = 0;
