@@ -36,6 +36,7 @@ engine::Ref<engine::Label> rowLabel(const std::string& text, engine::Vec2 at) {
 ListLayer::ListLayer(int g) : grade(g) {}
 
 ListLayer::~ListLayer() {
+    // A running scroll animation keeps the table alive past this layer; it must not call back.
     if (table) {
         table->setDataSource(nullptr);
         table->setDelegate(nullptr);
