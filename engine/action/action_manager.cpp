@@ -102,6 +102,9 @@ void ActionManager::reset() {
     std::vector<Entry> old;
     old.swap(entries_);
     ++ticking_;
+    // Stopped like any other ending, so whoever watches an action hears that it is over.
+    for (auto& e : old)
+        if (!e.dead) e.action->stop();
     old.clear();
     --ticking_;
 }
