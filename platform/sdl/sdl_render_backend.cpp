@@ -18,6 +18,10 @@ namespace platform {
 namespace {
 // SDL's software blitters are fastest between surfaces of this layout.
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
+// The same layout without an alpha channel: SDL blends a picture of this layout at a fixed
+// opacity about ten times faster than one with an alpha channel, so faded opaque pictures
+// are drawn from a second upload in it.
+constexpr Uint32 kSolidPixelFormat = SDL_PIXELFORMAT_RGB888;
 // Marks (as texture user data) an upload whose every pixel is opaque.
 int kOpaquePicture = 0;
 
@@ -81,8 +85,17 @@ struct SdlRenderBackend::Uploads {
     // For pictures with some transparency: which parts (sheet frames, mostly) have none, by
     // pixel rectangle, until the pixels change.
     std::unordered_map<const engine::Texture*, std::unordered_map<std::uint64_t, bool>> opaqueParts;
+    // Uploads without an alpha channel, for opaque pictures drawn faded; made on first need.
+    std::unordered_map<const engine::Texture*, SDL_Texture*> solidCopies;
 
     ~Uploads() { releaseAll(); }
+
+    void forgetSolidCopy(const engine::Texture* texture) {
+        auto it = solidCopies.find(texture);
+        if (it == solidCopies.end()) return;
+        if (renderer) SDL_DestroyTexture(it->second);
+        solidCopies.erase(it);
+    }
 
     void releaseAll() {
         for (engine::Texture* t : textures) {
@@ -93,6 +106,9 @@ struct SdlRenderBackend::Uploads {
         }
         textures.clear();
         opaqueParts.clear();
+        for (auto& [texture, copy] : solidCopies)
+            if (renderer) SDL_DestroyTexture(copy);
+        solidCopies.clear();
     }
 };
 
@@ -225,6 +241,7 @@ SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& constTexture) {
             if (auto alive = uploads.lock()) {
                 alive->textures.erase(owner);
                 alive->opaqueParts.erase(owner);
+                alive->forgetSolidCopy(owner);
                 SDL_DestroyTexture(static_cast<SDL_Texture*>(h));
             }
         };
@@ -236,6 +253,7 @@ SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& constTexture) {
     SDL_UpdateTexture(handle, nullptr, uploadScratch_.data(), image.width * 4);
     SDL_SetTextureUserData(handle, everyPixelOpaque(image) ? &kOpaquePicture : nullptr);
     uploads_->opaqueParts.erase(&texture);
+    uploads_->forgetSolidCopy(&texture);
     texture.backendVersion = texture.version();
     return handle;
 }
@@ -339,6 +357,11 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
                  static_cast<int>(std::lround((bottomRight.x - topLeft.x) * tw)),
                  static_cast<int>(std::lround((bottomRight.y - topLeft.y) * th))};
     if (src.w <= 0 || src.h <= 0) return;
+    // A faded, untinted part without transparency blends the same from an upload without
+    // an alpha channel, through SDL's much faster blitter for a fixed opacity.
+    const bool white = c.r == 255 && c.g == 255 && c.b == 255;
+    if (c.a != 255 && c.a != 0 && white && isOpaquePart(*texture, sdlTexture, src))
+        if (SDL_Texture* solid = solidCopyFor(*texture)) sdlTexture = solid;
     SDL_SetTextureColorMod(sdlTexture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(sdlTexture, c.a);
     // A picture without transparency drawn at full opacity needs no blending: a plain copy.
@@ -351,6 +374,21 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
         SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
     }
+}
+
+SDL_Texture* SdlRenderBackend::solidCopyFor(const engine::Texture& texture) {
+    if (auto it = uploads_->solidCopies.find(&texture); it != uploads_->solidCopies.end())
+        return it->second;
+    const engine::Image& image = texture.image();
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, kSolidPixelFormat, SDL_TEXTUREACCESS_STATIC,
+                                          image.width, image.height);
+    if (!copy) return nullptr;
+    uploadScratch_.resize(image.rgba.size());
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                      image.width * 4, kSolidPixelFormat, uploadScratch_.data(), image.width * 4);
+    SDL_UpdateTexture(copy, nullptr, uploadScratch_.data(), image.width * 4);
+    uploads_->solidCopies.emplace(&texture, copy);
+    return copy;
 }
 
 bool SdlRenderBackend::isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,

@@ -73,6 +73,8 @@ class SdlRenderBackend : public engine::RenderBackend {
     // paths.
     void drawScreenAlignedQuad(SDL_Texture* sdlTexture, const engine::Texture* texture,
                                const SDL_Vertex* quad);
+    // The picture uploaded again without an alpha channel, for drawing it faded.
+    SDL_Texture* solidCopyFor(const engine::Texture& texture);
     // Whether a pixel rectangle of an uploaded picture has no transparency.
     bool isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,
                       const SDL_Rect& part);

@@ -245,6 +245,23 @@ TEST(RenderPixels, ChangedPixelsAreUploadedAgain) {
     EXPECT_TRUE(near(designPixel(run.capture(), {360, 640}), kBlue));
 }
 
+TEST(RenderPixels, FadedPictureShowsItsChangedPixels) {
+    // A faded opaque picture is drawn from an upload of its own, which must follow changes.
+    engine::Ref<engine::Texture> texture = solidTexture("fading", 50, 50, kRed);
+    HeadlessScene run([&](engine::Scene& scene) {
+        scene.addChild(backdrop(kWhite));
+        auto s = engine::Sprite::createWithTexture(texture);
+        s->setPosition(360, 640);
+        s->setOpacity(128);
+        scene.addChild(s);
+    });
+    Rgba got = designPixel(run.capture(), {360, 640});
+    EXPECT_TRUE(near(got, {255, 127, 127, 255}, 4)) << str(got);
+    texture->replaceImage(solidTexture("x", 50, 50, kBlue)->image());
+    got = designPixel(run.capture(), {360, 640});
+    EXPECT_TRUE(near(got, {127, 127, 255, 255}, 4)) << str(got);
+}
+
 TEST(RenderPixels, RenderTextureKeepsWhatWasDrawnAndSavesItAsPng) {
     HeadlessScene run([](engine::Scene&) {});
     auto target = engine::RenderTexture::create(100, 80);
