@@ -90,7 +90,48 @@ struct SdlRenderBackend::Uploads {
 
     ~Uploads() { releaseAll(); }
 
+    // Small faded pictures drawn scaled (particles), already scaled and faded the way SDL's
+    // blitter would, by picture, source rectangle, size and opacity. SDL has no fast blitter
+    // for a picture with transparency that is faded or scaled; it has one for neither.
+    struct FadedKey {
+        const engine::Texture* texture;
+        std::uint64_t part;
+        int w, h;
+        std::uint8_t alpha;
+        bool operator==(const FadedKey&) const = default;
+    };
+    struct FadedKeyHash {
+        std::size_t operator()(const FadedKey& k) const {
+            std::size_t h =
+                std::hash<const void*>()(k.texture) ^ std::hash<std::uint64_t>()(k.part);
+            return h * 31 + (static_cast<std::size_t>(k.w) << 20 ^
+                             static_cast<std::size_t>(k.h) << 8 ^ k.alpha);
+        }
+    };
+    std::unordered_map<FadedKey, SDL_Texture*, FadedKeyHash> fadedCopies;
+    // The pixels of pictures that faded copies are made from, in the renderer's layout.
+    std::unordered_map<const engine::Texture*, SDL_Surface*> sourceSurfaces;
+
+    void forgetFadedCopies() {
+        for (auto& [key, copy] : fadedCopies)
+            if (renderer) SDL_DestroyTexture(copy);
+        fadedCopies.clear();
+    }
+
+    // Drops what was made from a picture's pixels, when they change or the picture goes.
     void forgetSolidCopy(const engine::Texture* texture) {
+        if (auto it = sourceSurfaces.find(texture); it != sourceSurfaces.end()) {
+            SDL_FreeSurface(it->second);
+            sourceSurfaces.erase(it);
+            for (auto f = fadedCopies.begin(); f != fadedCopies.end();) {
+                if (f->first.texture != texture) {
+                    ++f;
+                    continue;
+                }
+                if (renderer) SDL_DestroyTexture(f->second);
+                f = fadedCopies.erase(f);
+            }
+        }
         auto it = solidCopies.find(texture);
         if (it == solidCopies.end()) return;
         if (renderer) SDL_DestroyTexture(it->second);
@@ -109,6 +150,9 @@ struct SdlRenderBackend::Uploads {
         for (auto& [texture, copy] : solidCopies)
             if (renderer) SDL_DestroyTexture(copy);
         solidCopies.clear();
+        forgetFadedCopies();
+        for (auto& [texture, surface] : sourceSurfaces) SDL_FreeSurface(surface);
+        sourceSurfaces.clear();
     }
 };
 
@@ -125,6 +169,9 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer)
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, std::shared_ptr<Uploads> uploads)
     : renderer_(renderer), uploads_(std::move(uploads)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    softwareRenderer_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderBackend::~SdlRenderBackend() = default;
@@ -362,6 +409,14 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
     const bool white = c.r == 255 && c.g == 255 && c.b == 255;
     if (c.a != 255 && c.a != 0 && white && isOpaquePart(*texture, sdlTexture, src))
         if (SDL_Texture* solid = solidCopyFor(*texture)) sdlTexture = solid;
+    if (c.a != 255 && white && flip == SDL_FLIP_NONE && !isOpaquePart(*texture, sdlTexture, src)) {
+        const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                          static_cast<int>(dst.h)};
+        if (SDL_Texture* faded = fadedCopyFor(*texture, src, at, c.a)) {
+            SDL_RenderCopy(renderer_, faded, nullptr, &at);
+            return;
+        }
+    }
     SDL_SetTextureColorMod(sdlTexture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(sdlTexture, c.a);
     // A picture without transparency drawn at full opacity needs no blending: a plain copy.
@@ -388,6 +443,50 @@ SDL_Texture* SdlRenderBackend::solidCopyFor(const engine::Texture& texture) {
                       image.width * 4, kSolidPixelFormat, uploadScratch_.data(), image.width * 4);
     SDL_UpdateTexture(copy, nullptr, uploadScratch_.data(), image.width * 4);
     uploads_->solidCopies.emplace(&texture, copy);
+    return copy;
+}
+
+SDL_Texture* SdlRenderBackend::fadedCopyFor(const engine::Texture& texture, const SDL_Rect& part,
+                                            const SDL_Rect& at, std::uint8_t alpha) {
+    constexpr int kLargestSide = 64;
+    constexpr std::size_t kMostCopies = 4096;
+    if (!softwareRenderer_) return nullptr;
+    if (part.w > kLargestSide || part.h > kLargestSide || at.w > kLargestSide ||
+        at.h > kLargestSide || at.w <= 0 || at.h <= 0)
+        return nullptr;
+    // SDL scales a copy that the clip cuts from a shifted source; only whole copies match.
+    const PixelRect& clip = clips_.back();
+    if (at.x < clip.x || at.y < clip.y || at.x + at.w > clip.x + clip.w ||
+        at.y + at.h > clip.y + clip.h)
+        return nullptr;
+    const auto field = [](int v) { return static_cast<std::uint64_t>(v & 0xFFFF); };
+    const Uploads::FadedKey key{
+        &texture, field(part.x) | field(part.y) << 16 | field(part.w) << 32 | field(part.h) << 48,
+        at.w, at.h, alpha};
+    if (auto it = uploads_->fadedCopies.find(key); it != uploads_->fadedCopies.end())
+        return it->second;
+    if (uploads_->fadedCopies.size() >= kMostCopies) uploads_->forgetFadedCopies();
+
+    SDL_Surface*& source = uploads_->sourceSurfaces[&texture];
+    if (!source) {
+        const engine::Image& image = texture.image();
+        source = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, kPixelFormat);
+        if (!source) return nullptr;
+        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                          image.width * 4, kPixelFormat, source->pixels, source->pitch);
+    }
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, at.w, at.h, 32, kPixelFormat);
+    if (!scaled) return nullptr;
+    // Scaled and faded by the blitter that would otherwise blend it, without the blending.
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceAlphaMod(source, alpha);
+    SDL_Rect from = part, to{0, 0, at.w, at.h};
+    SDL_BlitScaled(source, &from, scaled, &to);
+    SDL_Texture* copy = SDL_CreateTextureFromSurface(renderer_, scaled);
+    SDL_FreeSurface(scaled);
+    if (!copy) return nullptr;
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    uploads_->fadedCopies.emplace(key, copy);
     return copy;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,6 +76,10 @@ class SdlRenderBackend : public engine::RenderBackend {
                                const SDL_Vertex* quad);
     // The picture uploaded again without an alpha channel, for drawing it faded.
     SDL_Texture* solidCopyFor(const engine::Texture& texture);
+    // A part of a picture with transparency, scaled to a size and faded, ready to blend
+    // unscaled; null where it would not draw the same pixels or is not worth it.
+    SDL_Texture* fadedCopyFor(const engine::Texture& texture, const SDL_Rect& part,
+                              const SDL_Rect& at, std::uint8_t alpha);
     // Whether a pixel rectangle of an uploaded picture has no transparency.
     bool isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,
                       const SDL_Rect& part);
@@ -90,6 +95,7 @@ class SdlRenderBackend : public engine::RenderBackend {
     };
     std::vector<PixelRect> clips_;
     bool clippedAway_ = false;
+    bool softwareRenderer_ = false;
     // Off-screen drawing switches the renderer's target for the frame and restores it after.
     SDL_Texture* target_ = nullptr;
     SDL_Texture* previousTarget_ = nullptr;
