@@ -245,6 +245,23 @@ TEST(RenderPixels, ChangedPixelsAreUploadedAgain) {
     EXPECT_TRUE(near(designPixel(run.capture(), {360, 640}), kBlue));
 }
 
+TEST(RenderPixels, ScaledFadedPictureWithTransparencyBlendsBothAlphas) {
+    // Half-transparent blue, drawn twice its size at half opacity: a quarter over white.
+    HeadlessScene run([&](engine::Scene& scene) {
+        scene.addChild(backdrop(kWhite));
+        auto s = engine::Sprite::createWithTexture(solidTexture("glow", 16, 16, {0, 0, 255, 128}));
+        s->setPosition(360, 640);
+        s->setScale(2);
+        s->setOpacity(128);
+        scene.addChild(s);
+    });
+    const engine::Image frame = run.capture();
+    Rgba got = designPixel(frame, {360, 640});
+    EXPECT_TRUE(near(got, {191, 191, 255, 255}, 4)) << str(got);
+    EXPECT_TRUE(near(designPixel(frame, {360 - 15, 640 + 15}), got, 2));
+    EXPECT_TRUE(near(designPixel(frame, {360 - 18, 640}), kWhite));
+}
+
 TEST(RenderPixels, FadedPictureShowsItsChangedPixels) {
     // A faded opaque picture is drawn from an upload of its own, which must follow changes.
     engine::Ref<engine::Texture> texture = solidTexture("fading", 50, 50, kRed);
