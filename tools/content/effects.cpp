@@ -12,52 +12,58 @@
 
 namespace content {
 
+namespace {
+
+// One particle effect's description, in the keys of our particle plist format.
+struct ParticleLook {
+    const char* name;
+    int capacity;
+    double rate, life, lifeJitter, speed, speedJitter, direction, directionJitter;
+    const char* gravity;
+    const char* spread;
+    double sizeFrom, sizeTo, spinFrom, spinTo;
+    const char* colorFrom;
+    const char* colorTo;
+};
+
+constexpr ParticleLook kParticleLooks[] = {
+    // Petals drift down and to the right from the blossoms in the top left corner.
+    {"taohua", 40, 4, 7, 2, 60, 25, -60, 25, "8,-18", "160,40", 22, 14, 0, 360, "255,220,228,255",
+     "240,150,170,0"},
+    // Light snow over the whole screen.
+    {"xuehua", 120, 12, 9, 3, 70, 30, -90, 15, "0,-4", "720,1280", 14, 8, 0, 90, "255,255,255,230",
+     "255,255,255,0"},
+};
+
+}  // namespace
+
 std::string particleDocument(const Asset& asset) {
-    PlistDict d;
-    d.setString("texture", asset.text);
-    if (asset.look == "taohua") {
-        // Petals drift down and to the right from the blossoms in the top left corner.
-        d.setInteger("capacity", 40);
-        d.setReal("rate", 4);
+    for (const ParticleLook& look : kParticleLooks) {
+        if (asset.look != look.name) continue;
+        PlistDict d;
+        d.setString("texture", asset.text);
+        d.setInteger("capacity", look.capacity);
+        d.setReal("rate", look.rate);
+        // Both effects run for as long as their screen is shown.
         d.setReal("duration", -1);
-        d.setReal("life", 7);
-        d.setReal("lifeJitter", 2);
-        d.setReal("speed", 60);
-        d.setReal("speedJitter", 25);
-        d.setReal("direction", -60);
-        d.setReal("directionJitter", 25);
-        d.setString("gravity", "8,-18");
-        d.setString("spread", "160,40");
-        d.setReal("sizeFrom", 22);
-        d.setReal("sizeTo", 14);
-        d.setReal("spinFrom", 0);
-        d.setReal("spinTo", 360);
-        d.setString("colorFrom", "255,220,228,255");
-        d.setString("colorTo", "240,150,170,0");
-    } else if (asset.look == "xuehua") {
-        // Light snow over the whole screen.
-        d.setInteger("capacity", 120);
-        d.setReal("rate", 12);
-        d.setReal("duration", -1);
-        d.setReal("life", 9);
-        d.setReal("lifeJitter", 3);
-        d.setReal("speed", 70);
-        d.setReal("speedJitter", 30);
-        d.setReal("direction", -90);
-        d.setReal("directionJitter", 15);
-        d.setString("gravity", "0,-4");
-        d.setString("spread", "720,1280");
-        d.setReal("sizeFrom", 14);
-        d.setReal("sizeTo", 8);
-        d.setReal("spinFrom", 0);
-        d.setReal("spinTo", 90);
-        d.setString("colorFrom", "255,255,255,230");
-        d.setString("colorTo", "255,255,255,0");
-    } else {
-        throw ContentError("manifest.txt", "line " + std::to_string(asset.line) +
-                                               ": unknown particle look \"" + asset.look + "\"");
+        d.setReal("life", look.life);
+        d.setReal("lifeJitter", look.lifeJitter);
+        d.setReal("speed", look.speed);
+        d.setReal("speedJitter", look.speedJitter);
+        d.setReal("direction", look.direction);
+        d.setReal("directionJitter", look.directionJitter);
+        d.setString("gravity", look.gravity);
+        d.setString("spread", look.spread);
+        d.setReal("sizeFrom", look.sizeFrom);
+        d.setReal("sizeTo", look.sizeTo);
+        d.setReal("spinFrom", look.spinFrom);
+        d.setReal("spinTo", look.spinTo);
+        d.setString("colorFrom", look.colorFrom);
+        d.setString("colorTo", look.colorTo);
+        return d.document();
     }
-    return d.document();
+    throw ContentError("manifest.txt", "line " + std::to_string(asset.line) +
+                                           ": unknown particle look \"" + asset.look + "\"");
 }
 
 void writeBitmapFont(const Asset& asset, const std::string& assetsDir) {

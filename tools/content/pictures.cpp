@@ -484,14 +484,19 @@ void ctrlBar(Canvas& c) {
     cairo_fill(c.cr);
 }
 
-void panelInk(Canvas& c) {
-    roundRect(c.cr, 4, 4, c.w - 8, c.h - 8, 20);
-    setColor(c.cr, mix(kInk, kJadeDeep, 0.35), 0.92);
+// A dark ink-and-jade panel with a thin gold line inside its edge.
+void inkPanel(Canvas& c, double radius, double jade, double alpha, double lineInset) {
+    roundRect(c.cr, 4, 4, c.w - 8, c.h - 8, radius);
+    setColor(c.cr, mix(kInk, kJadeDeep, jade), alpha);
     cairo_fill(c.cr);
-    roundRect(c.cr, 10, 10, c.w - 20, c.h - 20, 16);
+    roundRect(c.cr, lineInset, lineInset, c.w - 2 * lineInset, c.h - 2 * lineInset, radius - 4);
     setColor(c.cr, kGold, 0.8);
     cairo_set_line_width(c.cr, 2);
     cairo_stroke(c.cr);
+}
+
+void panelInk(Canvas& c) {
+    inkPanel(c, 20, 0.35, 0.92, 10);
 }
 
 void panelPaper(Canvas& c) {
@@ -659,13 +664,7 @@ void labelPlate(Canvas& c) {
 }
 
 void tipBar(Canvas& c) {
-    roundRect(c.cr, 4, 4, c.w - 8, c.h - 8, 18);
-    setColor(c.cr, mix(kInk, kJadeDeep, 0.4), 0.9);
-    cairo_fill(c.cr);
-    roundRect(c.cr, 9, 9, c.w - 18, c.h - 18, 14);
-    setColor(c.cr, kGold, 0.8);
-    cairo_set_line_width(c.cr, 2);
-    cairo_stroke(c.cr);
+    inkPanel(c, 18, 0.4, 0.9, 9);
 }
 
 void message(Canvas& c) {
