@@ -32,6 +32,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(co
         return;
     }
     backend_ = std::make_unique<SdlRenderBackend>(renderer_);
+    backend_->setSoftwareSurface(surface_);
 }
 
 HeadlessPlatform::~HeadlessPlatform() {

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/director/director.h"
 #include "engine/media/texture.h"
+#include "platform/sdl/surface_copy.h"
 
 namespace platform {
 
@@ -193,6 +194,9 @@ void SdlRenderBackend::beginFrame(Color4 clear) {
         SDL_GetRendererOutputSize(renderer_, &w, &h);
     }
     mapping_ = ViewMapping::showAll(designSize(), w, h);
+    drawStraight_ = softwareSurface_ && !SDL_GetRenderTarget(renderer_) &&
+                    softwareSurface_->w == w && softwareSurface_->h == h &&
+                    softwareSurface_->format->format == kPixelFormat;
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -421,6 +425,7 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
     SDL_SetTextureAlphaMod(sdlTexture, c.a);
     // A picture without transparency drawn at full opacity needs no blending: a plain copy.
     bool opaque = c.a == 255 && isOpaquePart(*texture, sdlTexture, src);
+    if (opaque && white && flip == SDL_FLIP_NONE && copyStraight(*texture, src, dst)) return;
     SDL_SetTextureBlendMode(sdlTexture,
                             opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (flip == SDL_FLIP_NONE) {
@@ -467,14 +472,8 @@ SDL_Texture* SdlRenderBackend::fadedCopyFor(const engine::Texture& texture, cons
         return it->second;
     if (uploads_->fadedCopies.size() >= kMostCopies) uploads_->forgetFadedCopies();
 
-    SDL_Surface*& source = uploads_->sourceSurfaces[&texture];
-    if (!source) {
-        const engine::Image& image = texture.image();
-        source = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, kPixelFormat);
-        if (!source) return nullptr;
-        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                          image.width * 4, kPixelFormat, source->pixels, source->pitch);
-    }
+    SDL_Surface* source = sourceSurfaceFor(texture);
+    if (!source) return nullptr;
     SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, at.w, at.h, 32, kPixelFormat);
     if (!scaled) return nullptr;
     // Scaled and faded by the blitter that would otherwise blend it, without the blending.
@@ -488,6 +487,38 @@ SDL_Texture* SdlRenderBackend::fadedCopyFor(const engine::Texture& texture, cons
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     uploads_->fadedCopies.emplace(key, copy);
     return copy;
+}
+
+SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& texture) {
+    SDL_Surface*& source = uploads_->sourceSurfaces[&texture];
+    if (source) return source;
+    const engine::Image& image = texture.image();
+    source = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, kPixelFormat);
+    if (!source) return nullptr;
+    // Converted as the upload is, so both hold the same pixels.
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                      image.width * 4, kPixelFormat, source->pixels, source->pitch);
+    return source;
+}
+
+bool SdlRenderBackend::copyStraight(const engine::Texture& texture, const SDL_Rect& part,
+                                    const SDL_FRect& at) {
+    if (!drawStraight_) return false;
+    // SDL truncates a copy's place to whole pixels and copies unscaled only when the sizes
+    // match; whole-pixel places of the part's own size are the ones sure to match it.
+    const auto whole = [](float v) { return std::nearbyint(v) == v; };
+    if (!whole(at.x) || !whole(at.y) || at.w != static_cast<float>(part.w) ||
+        at.h != static_cast<float>(part.h))
+        return false;
+    SDL_Surface* source = sourceSurfaceFor(texture);
+    if (!source) return false;
+    // Whatever SDL still holds to draw goes first, so the order stays.
+    SDL_RenderFlush(renderer_);
+    const PixelRect& clip = clips_.back();
+    copySurfacePart(*source, part, *softwareSurface_,
+                    SDL_Rect{static_cast<int>(at.x), static_cast<int>(at.y), part.w, part.h},
+                    SDL_Rect{clip.x, clip.y, clip.w, clip.h});
+    return true;
 }
 
 bool SdlRenderBackend::isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,

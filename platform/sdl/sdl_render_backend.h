@@ -9,8 +9,10 @@
 #include "engine/media/render_backend.h"
 #include "engine/scene/render_texture.h"
 
+struct SDL_FRect;
 struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
 
@@ -49,6 +51,9 @@ class SdlRenderBackend : public engine::RenderBackend {
     // The mapping of the frame being drawn (or the last one).
     const ViewMapping& mapping() const { return mapping_; }
     SDL_Renderer* renderer() const { return renderer_; }
+    // The surface a software renderer draws into, when the caller made it: opaque pictures
+    // drawn unscaled are then copied into it directly, past SDL's slower copy.
+    void setSoftwareSurface(SDL_Surface* surface) { softwareSurface_ = surface; }
 
     void beginFrame(engine::Color4 clear) override;
     void drawTriangles(const engine::Texture* texture, const engine::Vertex* vertices,
@@ -80,6 +85,11 @@ class SdlRenderBackend : public engine::RenderBackend {
     // unscaled; null where it would not draw the same pixels or is not worth it.
     SDL_Texture* fadedCopyFor(const engine::Texture& texture, const SDL_Rect& part,
                               const SDL_Rect& at, std::uint8_t alpha);
+    // The picture's pixels in the renderer's layout, made on first need.
+    SDL_Surface* sourceSurfaceFor(const engine::Texture& texture);
+    // Copies an opaque part unscaled straight into the software surface; false where that
+    // would not give SDL's pixels.
+    bool copyStraight(const engine::Texture& texture, const SDL_Rect& part, const SDL_FRect& at);
     // Whether a pixel rectangle of an uploaded picture has no transparency.
     bool isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,
                       const SDL_Rect& part);
@@ -96,6 +106,9 @@ class SdlRenderBackend : public engine::RenderBackend {
     std::vector<PixelRect> clips_;
     bool clippedAway_ = false;
     bool softwareRenderer_ = false;
+    SDL_Surface* softwareSurface_ = nullptr;
+    // Whether this frame draws into the software surface.
+    bool drawStraight_ = false;
     // Off-screen drawing switches the renderer's target for the frame and restores it after.
     SDL_Texture* target_ = nullptr;
     SDL_Texture* previousTarget_ = nullptr;

@@ -205,6 +205,61 @@ TEST(RenderPixels, NestedClipsIntersectAndUnwind) {
     EXPECT_TRUE(near(designPixel(frame, {620, 620}), kGreen));  // no clip left
 }
 
+// A picture whose every pixel differs from its neighbours, so a copy shifted by one shows.
+engine::Ref<engine::Texture> gradientTexture(int w, int h) {
+    engine::Image image;
+    image.width = w;
+    image.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(x * 5),
+                                                 static_cast<std::uint8_t>(y * 5), 128, 255});
+    return engine::make<engine::Texture>("gradient", std::move(image));
+}
+
+// Draws the lower right quarter of a picture across the edges of a clip.
+class ClippedPartProbe : public engine::Node {
+  public:
+    explicit ClippedPartProbe(engine::Ref<engine::Texture> texture)
+        : texture_(std::move(texture)) {}
+    void draw(engine::DrawContext& ctx, const engine::Affine& t) override {
+        ctx.pushClip(engine::Rect(400, 400, 30, 30), t);
+        ctx.texturedQuad(texture_.get(), engine::Rect(390, 410, 24, 24),
+                         engine::Rect(0.5f, 0.5f, 0.5f, 0.5f), t, {255, 255, 255, 255});
+        ctx.popClip();
+    }
+
+  private:
+    engine::Ref<engine::Texture> texture_;
+};
+
+TEST(RenderPixels, OpaqueCopiesIntoTheSoftwareSurfaceMatchSdlsOwn) {
+    engine::Ref<engine::Texture> picture = gradientTexture(48, 48);
+    HeadlessScene run([&](engine::Scene& scene) {
+        scene.addChild(backdrop(kWhite));
+        // Cut by each edge of the frame, faded over and fading over, and cut by a clip.
+        for (Vec2 at : {Vec2{10, 640}, Vec2{710, 700}, Vec2{300, 1275}, Vec2{500, 6},
+                        Vec2{200, 200}, Vec2{215, 215}, Vec2{230, 230}}) {
+            auto s = engine::Sprite::createWithTexture(picture);
+            s->setPosition(at.x, at.y);
+            if (at.x == 215) s->setOpacity(128);
+            scene.addChild(s);
+        }
+        scene.addChild(engine::make<ClippedPartProbe>(picture));
+    });
+    const engine::Image straight = run.capture();
+    run.platform().renderBackend().setSoftwareSurface(nullptr);
+    const engine::Image throughSdl = run.capture();
+    ASSERT_EQ(straight.rgba.size(), throughSdl.rgba.size());
+    EXPECT_TRUE(straight.rgba == throughSdl.rgba);
+    // The pictures are there, cut where they should be.
+    EXPECT_TRUE(near(designPixel(straight, {0, 640}), {70, 120, 128, 255}, 0))
+        << str(designPixel(straight, {0, 640}));
+    EXPECT_TRUE(near(designPixel(straight, {402, 420}), {180, 190, 128, 255}, 0))
+        << str(designPixel(straight, {402, 420}));
+    EXPECT_TRUE(near(designPixel(straight, {399, 420}), kWhite, 0));
+}
+
 TEST(RenderPixels, MissingOrBrokenPictureDrawsPlaceholderAndWarnsOnce) {
     WarningCapture warnings;
     TempDir assets;

@@ -1,0 +1,15 @@
+#pragma once
+
+struct SDL_Rect;
+struct SDL_Surface;
+
+namespace platform {
+
+// Copies a part of one surface to a place on another of the same 32-bit pixel layout, cut to
+// the target's bounds and to a clip the way SDL's blitter cuts an unscaled copy, so the pixels
+// are those an opaque copy through SDL gives. SDL streams such copies past the cache to
+// memory, and the blends drawn over them next read them back; plain stores keep them cached.
+void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
+                     const SDL_Rect& at, const SDL_Rect& clip);
+
+}  // namespace platform
