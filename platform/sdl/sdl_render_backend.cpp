@@ -198,11 +198,8 @@ void SdlRenderBackend::beginFrame(Color4 clear) {
                     softwareSurface_->w == w && softwareSurface_->h == h &&
                     softwareSurface_->format->format == kPixelFormat;
 
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    owedClear_ = clear;
+    if (!softwareRenderer_) clearIfOwed();
 
     // Nothing is drawn into the bars.
     clips_.clear();
@@ -210,6 +207,18 @@ void SdlRenderBackend::beginFrame(Color4 clear) {
     mapping_.viewport(base.x, base.y, base.w, base.h);
     clips_.push_back(base);
     applyClip();
+}
+
+void SdlRenderBackend::clearIfOwed() {
+    if (!owedClear_) return;
+    const Color4 clear = *owedClear_;
+    owedClear_.reset();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (!clips_.empty()) applyClip();
 }
 
 void SdlRenderBackend::applyClip() {
@@ -245,6 +254,7 @@ void SdlRenderBackend::popClip() {
 
 void SdlRenderBackend::endFrame() {
     if (!uploads_->renderer) return;
+    clearIfOwed();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clips_.clear();
     if (!target_) return;
@@ -521,6 +531,19 @@ bool SdlRenderBackend::copyStraight(const engine::Texture& texture, const SDL_Re
     return true;
 }
 
+bool SdlRenderBackend::coversTargetOpaquely(const SDL_Vertex* q) const {
+    if (!isScreenAligned(q) || q[0].color.a != 255) return false;
+    const float w = static_cast<float>(mapping_.outputWidth);
+    const float h = static_cast<float>(mapping_.outputHeight);
+    const float x0 = std::min(q[0].position.x, q[2].position.x);
+    const float x1 = std::max(q[0].position.x, q[2].position.x);
+    const float y0 = std::min(q[0].position.y, q[2].position.y);
+    const float y1 = std::max(q[0].position.y, q[2].position.y);
+    const PixelRect& clip = clips_.back();
+    return x0 == 0 && y0 == 0 && x1 == w && y1 == h && clip.x == 0 && clip.y == 0 &&
+           clip.w == mapping_.outputWidth && clip.h == mapping_.outputHeight;
+}
+
 bool SdlRenderBackend::isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,
                                     const SDL_Rect& part) {
     if (SDL_GetTextureUserData(sdlTexture) == &kOpaquePicture) return true;
@@ -550,6 +573,13 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
         out[i].position = {p.x, p.y};
         out[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
         out[i].tex_coord = {v.uv.x, v.uv.y};
+    }
+    if (owedClear_) {
+        // An opaque fill without blending writes every pixel as the clear would, over it.
+        if (!(vertexCount == 4 && !sdlTexture && isQuadList(indices, vertexCount, indexCount) &&
+              coversTargetOpaquely(out)))
+            clearIfOwed();
+        owedClear_.reset();
     }
     // An opaque picture drawn at full opacity covers what is behind it whatever its tint, so
     // its triangles need no blending; the software renderer then copies texels straight.

@@ -93,6 +93,11 @@ class SdlRenderBackend : public engine::RenderBackend {
     // Whether a pixel rectangle of an uploaded picture has no transparency.
     bool isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,
                       const SDL_Rect& part);
+    // Clears the target with the colour the frame began with, if it is still owed.
+    void clearIfOwed();
+    // Whether a quad fills the whole target in one opaque colour, covering what a clear
+    // would.
+    bool coversTargetOpaquely(const SDL_Vertex* quad) const;
     void applyClip();
     engine::Size designSize() const;
 
@@ -106,6 +111,9 @@ class SdlRenderBackend : public engine::RenderBackend {
     std::vector<PixelRect> clips_;
     bool clippedAway_ = false;
     bool softwareRenderer_ = false;
+    // The frame's clear colour, until something is drawn: the software renderer leaves it out
+    // when the first thing drawn is an opaque fill of the whole target.
+    std::optional<engine::Color4> owedClear_;
     SDL_Surface* softwareSurface_ = nullptr;
     // Whether this frame draws into the software surface.
     bool drawStraight_ = false;

@@ -260,6 +260,40 @@ TEST(RenderPixels, OpaqueCopiesIntoTheSoftwareSurfaceMatchSdlsOwn) {
     EXPECT_TRUE(near(designPixel(straight, {399, 420}), kWhite, 0));
 }
 
+// Fills the whole frame opaquely, but under a clip.
+class ClippedFullFill : public engine::Node {
+  public:
+    void draw(engine::DrawContext& ctx, const engine::Affine& t) override {
+        ctx.pushClip(engine::Rect(100, 100, 300, 300), t);
+        ctx.fillRect(engine::Rect(0, 0, 720, 1280), t, {0, 0, 255, 255});
+        ctx.popClip();
+    }
+};
+
+TEST(RenderPixels, EveryFrameStartsBlackUnderWhatIsDrawn) {
+    // A frame whose first fill covers it opaquely needs no clear; one that begins faded, or
+    // clipped, must not show the frame before it.
+    engine::Ref<engine::ColorLayer> layer = engine::ColorLayer::create({255, 0, 0, 255});
+    engine::Ref<ClippedFullFill> clipped = engine::make<ClippedFullFill>();
+    clipped->setVisible(false);
+    HeadlessScene run([&](engine::Scene& scene) {
+        scene.addChild(layer);
+        scene.addChild(clipped);
+    });
+    EXPECT_TRUE(near(designPixel(run.capture(), {360, 640}), kRed, 0));
+    layer->setOpacity(128);
+    Rgba got = designPixel(run.capture(), {360, 640});
+    EXPECT_TRUE(near(got, {128, 0, 0, 255}, 1)) << str(got);
+
+    layer->setOpacity(255);
+    EXPECT_TRUE(near(designPixel(run.capture(), {50, 50}), kRed, 0));
+    layer->setVisible(false);
+    clipped->setVisible(true);
+    const engine::Image frame = run.capture();
+    EXPECT_TRUE(near(designPixel(frame, {50, 50}), kBlack, 0));
+    EXPECT_TRUE(near(designPixel(frame, {200, 200}), kBlue, 0));
+}
+
 TEST(RenderPixels, MissingOrBrokenPictureDrawsPlaceholderAndWarnsOnce) {
     WarningCapture warnings;
     TempDir assets;
