@@ -109,13 +109,17 @@ struct SdlRenderBackend::Uploads {
                              static_cast<std::size_t>(k.h) << 8 ^ k.alpha);
         }
     };
-    std::unordered_map<FadedKey, SDL_Texture*, FadedKeyHash> fadedCopies;
+    std::unordered_map<FadedKey, FadedCopy, FadedKeyHash> fadedCopies;
+
+    void destroy(const FadedCopy& copy) const {
+        if (renderer) SDL_DestroyTexture(copy.texture);
+        SDL_FreeSurface(copy.pixels);
+    }
     // The pixels of pictures that faded copies are made from, in the renderer's layout.
     std::unordered_map<const engine::Texture*, SDL_Surface*> sourceSurfaces;
 
     void forgetFadedCopies() {
-        for (auto& [key, copy] : fadedCopies)
-            if (renderer) SDL_DestroyTexture(copy);
+        for (auto& [key, copy] : fadedCopies) destroy(copy);
         fadedCopies.clear();
     }
 
@@ -129,7 +133,7 @@ struct SdlRenderBackend::Uploads {
                     ++f;
                     continue;
                 }
-                if (renderer) SDL_DestroyTexture(f->second);
+                destroy(f->second);
                 f = fadedCopies.erase(f);
             }
         }
@@ -426,8 +430,9 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
     if (c.a != 255 && white && flip == SDL_FLIP_NONE && !isOpaquePart(*texture, sdlTexture, src)) {
         const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                           static_cast<int>(dst.h)};
-        if (SDL_Texture* faded = fadedCopyFor(*texture, src, at, c.a)) {
-            SDL_RenderCopy(renderer_, faded, nullptr, &at);
+        if (const FadedCopy* faded = fadedCopyFor(*texture, src, at, c.a)) {
+            if (!drawStraight(*faded->pixels, {0, 0, at.w, at.h}, at, true))
+                SDL_RenderCopy(renderer_, faded->texture, nullptr, &at);
             return;
         }
     }
@@ -435,7 +440,9 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
     SDL_SetTextureAlphaMod(sdlTexture, c.a);
     // A picture without transparency drawn at full opacity needs no blending: a plain copy.
     bool opaque = c.a == 255 && isOpaquePart(*texture, sdlTexture, src);
-    if (opaque && white && flip == SDL_FLIP_NONE && copyStraight(*texture, src, dst)) return;
+    // So does one with transparency, blended.
+    if (white && c.a == 255 && flip == SDL_FLIP_NONE && drawStraight(*texture, src, dst, !opaque))
+        return;
     SDL_SetTextureBlendMode(sdlTexture,
                             opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (flip == SDL_FLIP_NONE) {
@@ -461,8 +468,10 @@ SDL_Texture* SdlRenderBackend::solidCopyFor(const engine::Texture& texture) {
     return copy;
 }
 
-SDL_Texture* SdlRenderBackend::fadedCopyFor(const engine::Texture& texture, const SDL_Rect& part,
-                                            const SDL_Rect& at, std::uint8_t alpha) {
+const SdlRenderBackend::FadedCopy* SdlRenderBackend::fadedCopyFor(const engine::Texture& texture,
+                                                                  const SDL_Rect& part,
+                                                                  const SDL_Rect& at,
+                                                                  std::uint8_t alpha) {
     constexpr int kLargestSide = 64;
     constexpr std::size_t kMostCopies = 4096;
     if (!softwareRenderer_) return nullptr;
@@ -479,7 +488,7 @@ SDL_Texture* SdlRenderBackend::fadedCopyFor(const engine::Texture& texture, cons
         &texture, field(part.x) | field(part.y) << 16 | field(part.w) << 32 | field(part.h) << 48,
         at.w, at.h, alpha};
     if (auto it = uploads_->fadedCopies.find(key); it != uploads_->fadedCopies.end())
-        return it->second;
+        return &it->second;
     if (uploads_->fadedCopies.size() >= kMostCopies) uploads_->forgetFadedCopies();
 
     SDL_Surface* source = sourceSurfaceFor(texture);
@@ -492,11 +501,12 @@ SDL_Texture* SdlRenderBackend::fadedCopyFor(const engine::Texture& texture, cons
     SDL_Rect from = part, to{0, 0, at.w, at.h};
     SDL_BlitScaled(source, &from, scaled, &to);
     SDL_Texture* copy = SDL_CreateTextureFromSurface(renderer_, scaled);
-    SDL_FreeSurface(scaled);
-    if (!copy) return nullptr;
+    if (!copy) {
+        SDL_FreeSurface(scaled);
+        return nullptr;
+    }
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    uploads_->fadedCopies.emplace(key, copy);
-    return copy;
+    return &uploads_->fadedCopies.emplace(key, FadedCopy{copy, scaled}).first->second;
 }
 
 SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& texture) {
@@ -511,8 +521,8 @@ SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& texture) 
     return source;
 }
 
-bool SdlRenderBackend::copyStraight(const engine::Texture& texture, const SDL_Rect& part,
-                                    const SDL_FRect& at) {
+bool SdlRenderBackend::drawStraight(const engine::Texture& texture, const SDL_Rect& part,
+                                    const SDL_FRect& at, bool blend) {
     if (!drawStraight_) return false;
     // SDL truncates a copy's place to whole pixels and copies unscaled only when the sizes
     // match; whole-pixel places of the part's own size are the ones sure to match it.
@@ -522,12 +532,23 @@ bool SdlRenderBackend::copyStraight(const engine::Texture& texture, const SDL_Re
         return false;
     SDL_Surface* source = sourceSurfaceFor(texture);
     if (!source) return false;
+    return drawStraight(*source, part,
+                        SDL_Rect{static_cast<int>(at.x), static_cast<int>(at.y), part.w, part.h},
+                        blend);
+}
+
+bool SdlRenderBackend::drawStraight(const SDL_Surface& source, const SDL_Rect& part,
+                                    const SDL_Rect& at, bool blend) {
+    if (!drawStraight_) return false;
     // Whatever SDL still holds to draw goes first, so the order stays.
     SDL_RenderFlush(renderer_);
-    const PixelRect& clip = clips_.back();
-    copySurfacePart(*source, part, *softwareSurface_,
-                    SDL_Rect{static_cast<int>(at.x), static_cast<int>(at.y), part.w, part.h},
-                    SDL_Rect{clip.x, clip.y, clip.w, clip.h});
+    const PixelRect& top = clips_.back();
+    const SDL_Rect clip{top.x, top.y, top.w, top.h};
+    if (blend) {
+        blendSurfacePart(source, part, *softwareSurface_, at, clip);
+    } else {
+        copySurfacePart(source, part, *softwareSurface_, at, clip);
+    }
     return true;
 }
 

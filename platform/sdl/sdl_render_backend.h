@@ -73,6 +73,12 @@ class SdlRenderBackend : public engine::RenderBackend {
 
   private:
     class Offscreen;
+    // A faded copy kept as an upload and as pixels, for drawing straight into a software
+    // surface.
+    struct FadedCopy {
+        SDL_Texture* texture;
+        SDL_Surface* pixels;
+    };
     SdlRenderBackend(SDL_Renderer* renderer, std::shared_ptr<Uploads> uploads);
     SDL_Texture* textureFor(const engine::Texture& texture);
     // Draws a quad that lies on the pixel grid's axes as a copy or a fill, SDL's fastest
@@ -83,13 +89,16 @@ class SdlRenderBackend : public engine::RenderBackend {
     SDL_Texture* solidCopyFor(const engine::Texture& texture);
     // A part of a picture with transparency, scaled to a size and faded, ready to blend
     // unscaled; null where it would not draw the same pixels or is not worth it.
-    SDL_Texture* fadedCopyFor(const engine::Texture& texture, const SDL_Rect& part,
-                              const SDL_Rect& at, std::uint8_t alpha);
+    const FadedCopy* fadedCopyFor(const engine::Texture& texture, const SDL_Rect& part,
+                                  const SDL_Rect& at, std::uint8_t alpha);
     // The picture's pixels in the renderer's layout, made on first need.
     SDL_Surface* sourceSurfaceFor(const engine::Texture& texture);
-    // Copies an opaque part unscaled straight into the software surface; false where that
-    // would not give SDL's pixels.
-    bool copyStraight(const engine::Texture& texture, const SDL_Rect& part, const SDL_FRect& at);
+    // Copies, or blends where it has transparency, a part unscaled straight into the software
+    // surface, with the pixels SDL would give; false where that is not sure.
+    bool drawStraight(const engine::Texture& texture, const SDL_Rect& part, const SDL_FRect& at,
+                      bool blend);
+    bool drawStraight(const SDL_Surface& source, const SDL_Rect& part, const SDL_Rect& at,
+                      bool blend);
     // Whether a pixel rectangle of an uploaded picture has no transparency.
     bool isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,
                       const SDL_Rect& part);

@@ -3,12 +3,26 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
-void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
-                     const SDL_Rect& at, const SDL_Rect& clip) {
+namespace {
+
+// Where an unscaled copy lands once cut to the source and to the clip within the target.
+struct CutCopy {
+    const unsigned char* source;
+    unsigned char* target;
+    int w, h;
+};
+
+bool cut(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to, const SDL_Rect& at,
+         const SDL_Rect& clip, CutCopy& out) {
     constexpr int kBytesPerPixel = 4;
     int sx = part.x, sy = part.y, w = part.w, h = part.h;
     int dx = at.x, dy = at.y;
@@ -40,15 +54,94 @@ void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface&
     }
     w = std::min(w, right - dx);
     h = std::min(h, bottom - dy);
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return false;
+    out.source = static_cast<const unsigned char*>(from.pixels) +
+                 static_cast<std::ptrdiff_t>(sy) * from.pitch + sx * kBytesPerPixel;
+    out.target = static_cast<unsigned char*>(to.pixels) +
+                 static_cast<std::ptrdiff_t>(dy) * to.pitch + dx * kBytesPerPixel;
+    out.w = w;
+    out.h = h;
+    return true;
+}
 
-    const auto* source = static_cast<const unsigned char*>(from.pixels) +
-                         static_cast<std::ptrdiff_t>(sy) * from.pitch + sx * kBytesPerPixel;
-    auto* target = static_cast<unsigned char*>(to.pixels) +
-                   static_cast<std::ptrdiff_t>(dy) * to.pitch + dx * kBytesPerPixel;
-    const std::size_t rowBytes = static_cast<std::size_t>(w) * kBytesPerPixel;
-    for (int row = 0; row < h; ++row, source += from.pitch, target += to.pitch)
-        std::memcpy(target, source, rowBytes);
+// One pixel: each channel as (s * a >> 8) + (d * (255 - a) >> 8), alpha taking s at 255.
+std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t sc = s >> shift & 0xFF, dc = d >> shift & 0xFF;
+        const std::uint32_t weight = shift == 24 ? 255 : a;
+        out |= ((sc * weight >> 8) + (dc * (255 - a) >> 8)) << shift;
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+// Two pixels unpacked to 16-bit channels.
+__m128i blendPair(__m128i s16, __m128i d16, __m128i a16) {
+    const __m128i alphaLane = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    const __m128i all = _mm_set1_epi16(0xFF);
+    const __m128i sw = _mm_or_si128(a16, alphaLane);
+    const __m128i dw = _mm_xor_si128(a16, all);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, sw), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d16, dw), 8));
+}
+
+__m128i blendFour(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i a16 = _mm_or_si128(a, _mm_slli_epi32(a, 16));  // a in both halves
+    const __m128i lo = blendPair(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero),
+                                 _mm_unpacklo_epi32(a16, a16));
+    const __m128i hi = blendPair(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero),
+                                 _mm_unpackhi_epi32(a16, a16));
+    __m128i out = _mm_packus_epi16(lo, hi);
+    // Clear pixels leave the target, solid ones replace it.
+    const __m128i clear = _mm_cmpeq_epi32(a, zero);
+    const __m128i solid = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+    out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(clear, solid), out),
+                       _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(solid, s)));
+    return out;
+}
+#endif
+
+}  // namespace
+
+void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
+                     const SDL_Rect& at, const SDL_Rect& clip) {
+    CutCopy c;
+    if (!cut(from, part, to, at, clip, c)) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(c.w) * 4;
+    for (int row = 0; row < c.h; ++row, c.source += from.pitch, c.target += to.pitch)
+        std::memcpy(c.target, c.source, rowBytes);
+}
+
+void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
+                      const SDL_Rect& at, const SDL_Rect& clip) {
+    CutCopy c;
+    if (!cut(from, part, to, at, clip, c)) return;
+    for (int row = 0; row < c.h; ++row, c.source += from.pitch, c.target += to.pitch) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= c.w; x += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.source + x * 4));
+            __m128i* t = reinterpret_cast<__m128i*>(c.target + x * 4);
+            const __m128i zero = _mm_setzero_si128();
+            // Whole runs of clear pixels, the usual case round glyphs and sparks, are skipped.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF) continue;
+            _mm_storeu_si128(t, blendFour(s, _mm_loadu_si128(t)));
+        }
+#endif
+        for (; x < c.w; ++x) {
+            std::uint32_t s, d;
+            std::memcpy(&s, c.source + x * 4, 4);
+            std::memcpy(&d, c.target + x * 4, 4);
+            d = blendPixel(s, d);
+            std::memcpy(c.target + x * 4, &d, 4);
+        }
+    }
 }
 
 }  // namespace platform

@@ -12,4 +12,10 @@ namespace platform {
 void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
                      const SDL_Rect& at, const SDL_Rect& clip);
 
+// Blends a part of a picture with transparency over a place on another surface of the same
+// 32-bit layout, cut the same way, with the arithmetic of SDL's blitter for that case (so the
+// pixels match it exactly), four pixels at a time.
+void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
+                      const SDL_Rect& at, const SDL_Rect& clip);
+
 }  // namespace platform

@@ -205,15 +205,18 @@ TEST(RenderPixels, NestedClipsIntersectAndUnwind) {
     EXPECT_TRUE(near(designPixel(frame, {620, 620}), kGreen));  // no clip left
 }
 
-// A picture whose every pixel differs from its neighbours, so a copy shifted by one shows.
-engine::Ref<engine::Texture> gradientTexture(int w, int h) {
+// A picture whose every pixel differs from its neighbours, so a copy shifted by one shows;
+// given an alpha step, its opacity runs across it from clear to solid.
+engine::Ref<engine::Texture> gradientTexture(int w, int h, int alphaStep = 0) {
     engine::Image image;
     image.width = w;
     image.height = h;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(x * 5),
-                                                 static_cast<std::uint8_t>(y * 5), 128, 255});
+            image.rgba.insert(
+                image.rgba.end(),
+                {static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y * 5), 128,
+                 static_cast<std::uint8_t>(alphaStep ? std::min(255, x * alphaStep) : 255)});
     return engine::make<engine::Texture>("gradient", std::move(image));
 }
 
@@ -233,8 +236,9 @@ class ClippedPartProbe : public engine::Node {
     engine::Ref<engine::Texture> texture_;
 };
 
-TEST(RenderPixels, OpaqueCopiesIntoTheSoftwareSurfaceMatchSdlsOwn) {
+TEST(RenderPixels, DrawingStraightIntoTheSoftwareSurfaceMatchesSdl) {
     engine::Ref<engine::Texture> picture = gradientTexture(48, 48);
+    engine::Ref<engine::Texture> glow = gradientTexture(40, 40, 6);
     HeadlessScene run([&](engine::Scene& scene) {
         scene.addChild(backdrop(kWhite));
         // Cut by each edge of the frame, faded over and fading over, and cut by a clip.
@@ -246,6 +250,13 @@ TEST(RenderPixels, OpaqueCopiesIntoTheSoftwareSurfaceMatchSdlsOwn) {
             scene.addChild(s);
         }
         scene.addChild(engine::make<ClippedPartProbe>(picture));
+        // With transparency: blended as it is, cut by an edge, and faded.
+        for (Vec2 at : {Vec2{220, 220}, Vec2{715, 400}, Vec2{205, 230}}) {
+            auto s = engine::Sprite::createWithTexture(glow);
+            s->setPosition(at.x, at.y);
+            if (at.x == 205) s->setOpacity(100);
+            scene.addChild(s);
+        }
     });
     const engine::Image straight = run.capture();
     run.platform().renderBackend().setSoftwareSurface(nullptr);

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/sdl/surface_copy.h"
+
+namespace {
+
+SDL_Surface* surface(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+}
+
+void put(SDL_Surface* s, int x, int y, std::uint32_t pixel) {
+    std::memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch + x * 4, &pixel, 4);
+}
+
+std::vector<unsigned char> pixelsOf(const SDL_Surface* s) {
+    const auto* p = static_cast<const unsigned char*>(s->pixels);
+    return {p, p + static_cast<std::size_t>(s->pitch) * s->h};
+}
+
+std::uint32_t argb(int a, int r, int g, int b) {
+    return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |
+           static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
+}
+
+// Every opacity against every channel value, over backdrops across the range: the blend must
+// give SDL's own blitter's pixels, bit for bit, so frames look the same either way.
+TEST(RenderBlend, BlendingMatchesSdlsBlitterForEveryOpacityAndValue) {
+    SDL_Surface* picture = surface(256, 256);
+    for (int value = 0; value < 256; ++value)
+        for (int alpha = 0; alpha < 256; ++alpha)
+            put(picture, alpha, value, argb(alpha, value, 255 - value, value * 37 & 255));
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_Surface* bySdl = surface(300, 300);
+    SDL_Surface* ours = surface(300, 300);
+    for (int backdrop = 0; backdrop < 256; backdrop += 15) {
+        const std::uint32_t behind =
+            argb(backdrop * 53 & 255, backdrop, 255 - backdrop, backdrop * 91 & 255);
+        SDL_SetClipRect(bySdl, nullptr);
+        SDL_FillRect(bySdl, nullptr, behind);
+        SDL_FillRect(ours, nullptr, behind);
+        // Whole, and a part placed across the clip's corner.
+        struct Copy {
+            SDL_Rect part, at, clip;
+        };
+        for (const Copy& c : {Copy{{0, 0, 256, 256}, {22, 13, 256, 256}, {0, 0, 300, 300}},
+                              Copy{{5, 7, 101, 99}, {-3, 40, 101, 99}, {10, 50, 37, 200}}}) {
+            SDL_Rect at = c.at;
+            SDL_Rect part = c.part;
+            SDL_SetClipRect(bySdl, &c.clip);
+            SDL_BlitSurface(picture, &part, bySdl, &at);
+            platform::blendSurfacePart(*picture, c.part, *ours, c.at, c.clip);
+        }
+        ASSERT_TRUE(pixelsOf(bySdl) == pixelsOf(ours)) << "over backdrop " << backdrop;
+    }
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(bySdl);
+    SDL_FreeSurface(picture);
+}
+
+}  // namespace
