@@ -217,6 +217,9 @@ void SdlRenderBackend::clearIfOwed() {
     if (!owedClear_) return;
     const Color4 clear = *owedClear_;
     owedClear_.reset();
+    const SDL_FRect whole{0, 0, static_cast<float>(mapping_.outputWidth),
+                          static_cast<float>(mapping_.outputHeight)};
+    if (fillStraight(whole, clear, false)) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
@@ -391,6 +394,7 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
     if (dst.w <= 0 || dst.h <= 0) return;
     const SDL_Color& c = q[0].color;
     if (!sdlTexture) {
+        if (c.a == 255 && fillStraight(dst, {c.r, c.g, c.b, c.a}, true)) return;
         SDL_SetRenderDrawBlendMode(renderer_,
                                    c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -563,6 +567,23 @@ bool SdlRenderBackend::coversTargetOpaquely(const SDL_Vertex* q) const {
     const PixelRect& clip = clips_.back();
     return x0 == 0 && y0 == 0 && x1 == w && y1 == h && clip.x == 0 && clip.y == 0 &&
            clip.w == mapping_.outputWidth && clip.h == mapping_.outputHeight;
+}
+
+bool SdlRenderBackend::fillStraight(const SDL_FRect& rect, Color4 color, bool clipped) {
+    if (!drawStraight_ || (clipped && clips_.empty())) return false;
+    // SDL truncates a fill's corner and size to whole pixels; whole-pixel rectangles are the
+    // ones sure to match it.
+    const auto whole = [](float v) { return std::nearbyint(v) == v; };
+    if (!whole(rect.x) || !whole(rect.y) || !whole(rect.w) || !whole(rect.h)) return false;
+    SDL_RenderFlush(renderer_);
+    const PixelRect clip =
+        clipped ? clips_.back() : PixelRect{0, 0, softwareSurface_->w, softwareSurface_->h};
+    fillSurfaceRect(*softwareSurface_,
+                    SDL_Rect{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                             static_cast<int>(rect.w), static_cast<int>(rect.h)},
+                    SDL_Rect{clip.x, clip.y, clip.w, clip.h},
+                    SDL_MapRGBA(softwareSurface_->format, color.r, color.g, color.b, color.a));
+    return true;
 }
 
 bool SdlRenderBackend::isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,

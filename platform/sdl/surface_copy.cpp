@@ -144,4 +144,25 @@ void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface
     }
 }
 
+void fillSurfaceRect(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect& clip,
+                     std::uint32_t pixel) {
+    const int left = std::max({rect.x, clip.x, 0}), top = std::max({rect.y, clip.y, 0});
+    const int right = std::min({rect.x + rect.w, clip.x + clip.w, to.w});
+    const int bottom = std::min({rect.y + rect.h, clip.y + clip.h, to.h});
+    if (right <= left || bottom <= top) return;
+    auto* row = static_cast<unsigned char*>(to.pixels) +
+                static_cast<std::ptrdiff_t>(top) * to.pitch + left * 4;
+    const int w = right - left;
+    for (int y = top; y < bottom; ++y, row += to.pitch) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Written out four pixels at a time: the compiler leaves a loop of unknown length
+        // unvectorised at this optimisation level.
+        const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+        for (; x + 4 <= w; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 4), four);
+#endif
+        for (; x < w; ++x) std::memcpy(row + x * 4, &pixel, 4);
+    }
+}
+
 }  // namespace platform

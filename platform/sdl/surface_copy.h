@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 struct SDL_Rect;
 struct SDL_Surface;
 
@@ -17,5 +19,10 @@ void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface&
 // pixels match it exactly), four pixels at a time.
 void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
                       const SDL_Rect& at, const SDL_Rect& clip);
+
+// Fills a rectangle of a 32-bit surface with one pixel value, cut to the surface and a clip,
+// as SDL fills without blending; with plain stores, for the same reason as copies.
+void fillSurfaceRect(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect& clip,
+                     std::uint32_t pixel);
 
 }  // namespace platform

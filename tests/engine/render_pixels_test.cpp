@@ -250,6 +250,7 @@ TEST(RenderPixels, DrawingStraightIntoTheSoftwareSurfaceMatchesSdl) {
             scene.addChild(s);
         }
         scene.addChild(engine::make<ClippedPartProbe>(picture));
+        scene.addChild(engine::make<ClipProbe>());
         // With transparency: blended as it is, cut by an edge, and faded.
         for (Vec2 at : {Vec2{220, 220}, Vec2{715, 400}, Vec2{205, 230}}) {
             auto s = engine::Sprite::createWithTexture(glow);
