@@ -128,9 +128,14 @@ void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface
         for (; x + 4 <= c.w; x += 4) {
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.source + x * 4));
             __m128i* t = reinterpret_cast<__m128i*>(c.target + x * 4);
-            const __m128i zero = _mm_setzero_si128();
-            // Whole runs of clear pixels, the usual case round glyphs and sparks, are skipped.
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF) continue;
+            const __m128i alpha = _mm_srli_epi32(s, 24);
+            // Runs of clear pixels, the usual case round glyphs and sparks, are skipped, and
+            // runs of solid ones copied.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+                _mm_storeu_si128(t, s);
+                continue;
+            }
             _mm_storeu_si128(t, blendFour(s, _mm_loadu_si128(t)));
         }
 #endif

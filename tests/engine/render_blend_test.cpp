@@ -31,13 +31,17 @@ std::uint32_t argb(int a, int r, int g, int b) {
 // Every opacity against every channel value, over backdrops across the range: the blend must
 // give SDL's own blitter's pixels, bit for bit, so frames look the same either way.
 TEST(RenderBlend, BlendingMatchesSdlsBlitterForEveryOpacityAndValue) {
-    SDL_Surface* picture = surface(256, 256);
+    // Columns 0 to 255 at their own opacity, then runs of solid and of clear pixels.
+    SDL_Surface* picture = surface(272, 256);
     for (int value = 0; value < 256; ++value)
-        for (int alpha = 0; alpha < 256; ++alpha)
-            put(picture, alpha, value, argb(alpha, value, 255 - value, value * 37 & 255));
+        for (int x = 0; x < 272; ++x) {
+            const int alpha = x < 256 ? x : x < 264 ? 255 : 0;
+            put(picture, x, value, argb(alpha, value, 255 - value, value * 37 & 255));
+        }
     SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
     SDL_Surface* bySdl = surface(300, 300);
     SDL_Surface* ours = surface(300, 300);
+    static_assert(22 + 272 <= 300);
     for (int backdrop = 0; backdrop < 256; backdrop += 15) {
         const std::uint32_t behind =
             argb(backdrop * 53 & 255, backdrop, 255 - backdrop, backdrop * 91 & 255);
@@ -48,7 +52,7 @@ TEST(RenderBlend, BlendingMatchesSdlsBlitterForEveryOpacityAndValue) {
         struct Copy {
             SDL_Rect part, at, clip;
         };
-        for (const Copy& c : {Copy{{0, 0, 256, 256}, {22, 13, 256, 256}, {0, 0, 300, 300}},
+        for (const Copy& c : {Copy{{0, 0, 272, 256}, {22, 13, 272, 256}, {0, 0, 300, 300}},
                               Copy{{5, 7, 101, 99}, {-3, 40, 101, 99}, {10, 50, 37, 200}}}) {
             SDL_Rect at = c.at;
             SDL_Rect part = c.part;
