@@ -525,6 +525,14 @@ void hintPlate(Canvas& c) {
     text(c.cr, c.main, 20, 8, c.w - 40, c.h - 18, kai(c.h * 0.32, kInk, c.trad));
 }
 
+// Strokes the current path with a dash of `on` then `off`, then goes back to solid lines.
+void strokeDashed(cairo_t* cr, double on, double off) {
+    const double dash[2] = {on, off};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
 void tileBase(Canvas& c) {
     // The item under the tile picture: only a soft shadow, so the picture is what shows.
     roundRect(c.cr, 4, 6, c.w - 8, c.h - 8, c.w * 0.12);
@@ -551,14 +559,11 @@ void tile(Canvas& c, Rgb fill, Rgb rim) {
     // The cross of a calligraphy practice square.
     setColor(c.cr, kCinnabar, 0.12);
     cairo_set_line_width(c.cr, 1);
-    std::vector<double> dash{4, 4};
-    cairo_set_dash(c.cr, dash.data(), 2, 0);
     cairo_move_to(c.cr, c.w / 2, 8);
     cairo_line_to(c.cr, c.w / 2, c.h - 12);
     cairo_move_to(c.cr, 8, c.h / 2 - 2);
     cairo_line_to(c.cr, c.w - 8, c.h / 2 - 2);
-    cairo_stroke(c.cr);
-    cairo_set_dash(c.cr, nullptr, 0, 0);
+    strokeDashed(c.cr, 4, 4);
 }
 
 // A fixed tile's picture is laid over its character (it replaces the background after the
@@ -622,10 +627,7 @@ void tileMark(Canvas& c) {
     cairo_arc(c.cr, cx, cy, c.w * 0.42, 0, 2 * M_PI);
     setColor(c.cr, kGold, 0.8);
     cairo_set_line_width(c.cr, 2);
-    std::vector<double> dash{6, 5};
-    cairo_set_dash(c.cr, dash.data(), 2, 0);
-    cairo_stroke(c.cr);
-    cairo_set_dash(c.cr, nullptr, 0, 0);
+    strokeDashed(c.cr, 6, 5);
 }
 
 void burst(Canvas& c) {
@@ -898,10 +900,7 @@ void slot(Canvas& c) {
     cairo_fill_preserve(c.cr);
     setColor(c.cr, kJadeDeep, 0.9);
     cairo_set_line_width(c.cr, 3);
-    std::vector<double> dash{7, 5};
-    cairo_set_dash(c.cr, dash.data(), 2, 0);
-    cairo_stroke(c.cr);
-    cairo_set_dash(c.cr, nullptr, 0, 0);
+    strokeDashed(c.cr, 7, 5);
 }
 
 void bar(Canvas& c) {
