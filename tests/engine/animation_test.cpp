@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/running_scene_test.h"
+
 #include <string>
 #include <vector>
 
@@ -17,18 +19,8 @@ namespace {
 
 constexpr float kFrame = 1 / 60.f;
 
-class AnimationTest : public ::testing::Test {
+class AnimationTest : public test_support::RunningSceneTest {
   protected:
-    void SetUp() override {
-        Director::get().reset();
-        scene = Scene::create();
-        Director::get().runWithScene(scene);
-    }
-    void TearDown() override {
-        scene = nullptr;
-        Director::get().reset();
-    }
-
     // Frames "NAME1.png" .. "NAMEn.png" cut side by side from one sheet picture.
     static std::vector<std::string> addSheetFrames(const std::string& name, int count) {
         auto sheet = TextureCache::makePlaceholder(name + ".png", 16 * count, 16);
@@ -40,8 +32,6 @@ class AnimationTest : public ::testing::Test {
         }
         return names;
     }
-
-    Ref<Scene> scene;
 };
 
 TEST_F(AnimationTest, EachFrameAppearsOnTheFrameOfVirtualTimeItIsDue) {

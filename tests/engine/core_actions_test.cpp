@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/running_scene_test.h"
+
 #include <vector>
 
 #include "engine/action/actions.h"
@@ -13,20 +15,17 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-class ActionTimingTest : public ::testing::Test {
+class ActionTimingTest : public test_support::RunningSceneTest {
   protected:
     void SetUp() override {
-        Director::get().reset();
-        scene = Scene::create();
-        Director::get().runWithScene(scene);
+        RunningSceneTest::SetUp();
         node = Node::create();
         scene->addChild(node);
     }
-    void TearDown() override { Director::get().reset(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::get().mainLoop(kFrame);
+    void TearDown() override {
+        node = nullptr;
+        RunningSceneTest::TearDown();
     }
-    Ref<Scene> scene;
     Ref<Node> node;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/running_scene_test.h"
+
 #include <string>
 #include <vector>
 
@@ -32,24 +34,14 @@ class Pad : public Layer {
     bool claim_;
 };
 
-class InputTest : public ::testing::Test {
+class InputTest : public test_support::RunningSceneTest {
   protected:
-    void SetUp() override {
-        Director::get().reset();
-        scene = Scene::create();
-        Director::get().runWithScene(scene);
-    }
-    void TearDown() override {
-        scene = nullptr;
-        Director::get().reset();
-    }
     void tap(Vec2 p) {
         auto& ev = Director::get().events();
         ev.touchBegan(1, p);
         ev.touchMoved(1, p + Vec2(1, 0));
         ev.touchEnded(1, p + Vec2(1, 0));
     }
-    Ref<Scene> scene;
     std::vector<std::string> log;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/running_scene_test.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,12 +55,10 @@ class Dialog : public Layer {
     bool onMenu_ = false;
 };
 
-class MenuTouchTest : public ::testing::Test {
+class MenuTouchTest : public test_support::RunningSceneTest {
   protected:
     void SetUp() override {
-        Director::get().reset();
-        scene = Scene::create();
-        Director::get().runWithScene(scene);
+        RunningSceneTest::SetUp();
         backdrop = make<Backdrop>(log);
         scene->addChild(backdrop, -1);
         backdrop->setTouchEnabled(true, true);
@@ -68,8 +68,7 @@ class MenuTouchTest : public ::testing::Test {
     void TearDown() override {
         menu = nullptr;
         backdrop = nullptr;
-        scene = nullptr;
-        Director::get().reset();
+        RunningSceneTest::TearDown();
     }
 
     // A 100 x 60 item centred at `at` that logs its name when activated.
@@ -93,7 +92,6 @@ class MenuTouchTest : public ::testing::Test {
         up(p);
     }
 
-    Ref<Scene> scene;
     Ref<Backdrop> backdrop;
     Ref<Menu> menu;
     std::vector<std::string> log;
