@@ -85,23 +85,20 @@ bool FinishDlgLayer::init() {
     saveData();
 
     const bool toStage = bQuestionPass && paraQu.passNum > 99;
-    auto back = engine::MenuItemImage::create("dlg_return_btn.png", "dlg_return_btn2.png",
-                                              [this, toStage](engine::MenuItem* sender) {
-                                                  if (toStage) {
-                                                      jumpToStage(sender);
-                                                  } else {
-                                                      jumpToTitle(sender);
-                                                  }
-                                              });
-    auto again =
-        engine::MenuItemImage::create("dlg_restart_btn.png", "dlg_restart_btn2.png",
-                                      [this](engine::MenuItem* sender) { renewGame(sender); });
-    auto next =
-        engine::MenuItemImage::create(g_resdir + "dlg_next_btn.png", g_resdir + "dlg_next_btn2.png",
-                                      [this](engine::MenuItem* sender) { nextGame(sender); });
+    auto back = buttons_.button("dlg_return_btn.png", "dlg_return_btn2.png",
+                                [this, toStage](engine::MenuItem* sender) {
+                                    if (toStage) {
+                                        jumpToStage(sender);
+                                    } else {
+                                        jumpToTitle(sender);
+                                    }
+                                });
+    auto again = buttons_.button("dlg_restart_btn.png", "dlg_restart_btn2.png",
+                                 [this](engine::MenuItem* sender) { renewGame(sender); });
+    auto next = buttons_.button(g_resdir + "dlg_next_btn.png", g_resdir + "dlg_next_btn2.png",
+                                [this](engine::MenuItem* sender) { nextGame(sender); });
     if (lost || toStage) next->setVisible(false);
     auto menu = engine::Menu::create({back, again, next});
-    menu->setTouchEnabled(false);
     menu->setPosition(480, 210);
     menu->alignItemsHorizontally(20);
     bg->addChild(menu);

@@ -25,14 +25,12 @@ bool SimpleDlgLayer::init() {
     picture->setPosition(win.width * 0.5f, 500 - 800);
     addChild(picture);
 
-    auto cancel = engine::MenuItemImage::create(
-        g_resdir + "goodmark_cancel.png", g_resdir + "goodmark_cancel.png",
-        [this](engine::MenuItem* sender) { cancelBtn(sender); });
-    auto ok =
-        engine::MenuItemImage::create(g_resdir + "goodmark_ok.png", g_resdir + "goodmark_ok.png",
-                                      [this](engine::MenuItem* sender) { goodMark(sender); });
+    auto cancel =
+        buttons_.button(g_resdir + "goodmark_cancel.png", g_resdir + "goodmark_cancel.png",
+                        [this](engine::MenuItem* sender) { cancelBtn(sender); });
+    auto ok = buttons_.button(g_resdir + "goodmark_ok.png", g_resdir + "goodmark_ok.png",
+                              [this](engine::MenuItem* sender) { goodMark(sender); });
     auto menu = engine::Menu::create({cancel, ok});
-    menu->setTouchEnabled(false);
     menu->alignItemsVertically(10);
     menu->setPosition(picture->contentSize().width * 0.5f, 130);
     picture->addChild(menu);

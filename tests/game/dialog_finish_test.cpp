@@ -293,6 +293,65 @@ TEST_F(DialogFinishTest, PlayAgainAndNextRebuildThePassInPlace) {
     EXPECT_EQ(layer->shici.title, "title2");
 }
 
+// Two taps on the dialog's buttons, the second while it slides out: the first one acts and the
+// second does nothing, whichever buttons they are.
+struct TwoTapsCase {
+    const char* name;
+    int first;  // button index: 1 play again, 2 next
+    int second;
+    int passAfter;
+};
+
+class DialogFinishTwoTapsTest : public DialogFinishTest,
+                                public ::testing::WithParamInterface<TwoTapsCase> {};
+
+TEST_P(DialogFinishTwoTapsTest, OnlyTheFirstTapActs) {
+    const TwoTapsCase& c = GetParam();
+    g_userData.stages[1].enableQuestionNum = 6;  // poems 1 to 6 open
+    GameLayer* layer = pass(5, 8);
+    FinishDlgLayer* dlg = openFinish(layer, 12, 5);
+    wait(2.6);
+    effects();
+    tapNode(buttons(dlg)[static_cast<std::size_t>(c.first)]);
+    tapNode(buttons(dlg)[static_cast<std::size_t>(c.second)]);
+    wait(0.3);
+    // The dialog slid out once, by the window's width.
+    ASSERT_EQ(dialog(layer), dlg);
+    EXPECT_FLOAT_EQ(dlg->positionX(), 720);
+    wait(0.3);
+    EXPECT_EQ(dialog(layer), nullptr);
+    EXPECT_EQ(layer->passNum, c.passAfter);
+    EXPECT_EQ(layer->shici.title, "title" + std::to_string(c.passAfter));
+    EXPECT_EQ(count(effects(), "begin.mp3"), 1);
+    EXPECT_EQ(g_userData.stages[1].enableQuestionNum, 6);
+    EXPECT_EQ(stored("2_EnableQuestionNum"), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, DialogFinishTwoTapsTest,
+                         ::testing::Values(TwoTapsCase{"NextNext", 2, 2, 6},
+                                           TwoTapsCase{"AgainAgain", 1, 1, 5},
+                                           TwoTapsCase{"AgainNext", 1, 2, 5},
+                                           TwoTapsCase{"NextAgain", 2, 1, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogFinishTest, NextNeverDealsALockedPoem) {
+    g_userData.stages[1].enableQuestionNum = 5;
+    GameLayer* layer = pass(5, 8);
+    openFinish(layer, 12, 5);
+    EXPECT_EQ(g_userData.stages[1].enableQuestionNum, 6);
+    // However often the play layer is asked, the poem after the newest open one stays locked.
+    layer->nextPass();
+    layer->nextPass();
+    wait(0.6);
+    EXPECT_EQ(layer->passNum, 6);
+    // A lost pass opens nothing: next replays it.
+    layer->showGameOverDlg();
+    layer->nextPass();
+    wait(0.6);
+    EXPECT_EQ(layer->passNum, 6);
+    EXPECT_EQ(layer->shici.title, "title6");
+}
+
 TEST_F(DialogFinishTest, NextOnTheLastPoemReplaysIt) {
     std::vector<PoemTableRow> rows;
     for (int i = 1; i <= 80; ++i) rows.push_back(gridPoem(2, 4, "t" + std::to_string(i)));

@@ -359,6 +359,29 @@ TEST_F(QuizTest, NextStartsTheFollowingPassAfreshAndPlayAgainTheSame) {
     EXPECT_TRUE(quiz->bCanAnswer);
 }
 
+TEST_F(QuizTest, ASecondTapOnNextDuringTheSlideOutDoesNothing) {
+    g_userData.ddrlPassNum = 2;
+    GameLayer* quiz = startPass(1);
+    answerRightAndContinue(5);
+    ASSERT_NE(dialog(), nullptr);
+    game().wait(2.6);
+    game().tap(dialogButton(2)->worldAnchorPosition());
+    game().tap(dialogButton(2)->worldAnchorPosition());
+    game().wait(0.6);
+    settleOptions();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(quiz->passNum, 2);
+    EXPECT_EQ(currentRow(), 5);
+    EXPECT_EQ(g_userData.ddrlPassNum, 2);
+    // Asked directly, the layer still deals no locked pass.
+    answerRightAndContinue(5);
+    EXPECT_EQ(g_userData.ddrlPassNum, 3);
+    quiz->nextPass();
+    quiz->nextPass();
+    game().wait(0.6);
+    EXPECT_EQ(quiz->passNum, 3);
+}
+
 TEST_F(QuizTest, BackButtonAndBackKeyReturnToTheQuizMap) {
     for (bool useKey : {false, true}) {
         GameLayer* quiz = startPass(1);

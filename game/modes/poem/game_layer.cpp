@@ -16,6 +16,7 @@
 #include "engine/scene/sprite.h"
 #include "game/app/globals.h"
 #include "game/app/screen_links.h"
+#include "game/data/user_data.h"
 #include "game/dialogs/tip_dlg_layer.h"
 #include "game/modes/poem/box.h"
 #include "game/screens/list_layer.h"
@@ -288,9 +289,16 @@ void GameLayer::restart(engine::MenuItem*) {
     slideOutFinishDlgThenStart();
 }
 
+bool GameLayer::isPassOpen(int pass) const {
+    if (bIsPoemQuestionByPassNum()) return pass <= g_userData.ddrlPassNum;
+    if (grade < 1 || grade > static_cast<int>(g_userData.stages.size())) return false;
+    return pass <= g_userData.stages[static_cast<std::size_t>(grade - 1)].enableQuestionNum;
+}
+
 void GameLayer::nextPass() {
     const int last = bIsPoemQuestionByPassNum() ? 80 : poemCountOfGrade(grade);
-    if (passNum < last) ++passNum;
+    // A locked pass is never dealt: the player replays this one instead.
+    if (passNum < last && isPassOpen(passNum + 1)) ++passNum;
     slideOutFinishDlgThenStart();
 }
 

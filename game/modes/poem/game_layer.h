@@ -145,6 +145,8 @@ class GameLayer : public engine::Layer {
     bool bCanAnswer = true;
 
   private:
+    // True when the progress record lets the player play this pass of the layer's grade.
+    bool isPassOpen(int pass) const;
     // The tile that a sweep or the search tip would bring into (col, row), or null.
     Box* findRightTileFor(int col, int row) const;
     // Pays for a tip or refuses it; true when paid.
