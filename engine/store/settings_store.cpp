@@ -73,7 +73,7 @@ class SettingsStore::Connection {
     enum class Failure { None, Broken, Unavailable };
 
     ~Connection() {
-        for (sqlite3_stmt* s : {get_, set_, all_}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {set_, all_}) sqlite3_finalize(s);
         sqlite3_close_v2(db_);
     }
 
@@ -84,7 +84,7 @@ class SettingsStore::Connection {
         failure = Failure::None;
         int rc = sqlite3_open_v2(path.c_str(), &c->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);
-        if (rc == SQLITE_OK) rc = c->prepare(path == ":memory:");
+        if (rc == SQLITE_OK) rc = c->prepare();
         if (rc == SQLITE_OK) return c;
 
         reason = c->db_ ? sqlite3_errmsg(c->db_) : sqlite3_errstr(rc);
@@ -93,30 +93,6 @@ class SettingsStore::Connection {
                          primary == SQLITE_CANTOPEN || primary == SQLITE_ERROR;
         failure = fileIsBad && pathExists(path) ? Failure::Broken : Failure::Unavailable;
         return nullptr;
-    }
-
-    bool isMemory() const { return memory_; }
-
-    bool find(std::string_view key, Type& type, int& value) const {
-        bindKey(get_, 1, key);
-        bool found = sqlite3_step(get_) == SQLITE_ROW;
-        if (found) {
-            type = typeFromName(sqlite3_column_text(get_, 0));
-            value = clampToInt(sqlite3_column_int64(get_, 1));
-        }
-        sqlite3_reset(get_);
-        sqlite3_clear_bindings(get_);
-        return found;
-    }
-
-    bool write(std::string_view key, Type type, int value) {
-        bindKey(set_, 1, key);
-        sqlite3_bind_text(set_, 2, typeName(type), -1, SQLITE_STATIC);
-        sqlite3_bind_int64(set_, 3, value);
-        bool ok = sqlite3_step(set_) == SQLITE_DONE;
-        sqlite3_reset(set_);
-        sqlite3_clear_bindings(set_);
-        return ok;
     }
 
     std::vector<Entry> rows() const {
@@ -132,22 +108,39 @@ class SettingsStore::Connection {
         return out;
     }
 
+    // Writes every value in one transaction: all of them, or none and the reason.
+    template <class Values>
+    bool writeAll(const Values& values, std::string& reason) {
+        int rc = exec("BEGIN IMMEDIATE");
+        for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
+            bindKey(set_, 1, it->first);
+            sqlite3_bind_text(set_, 2, typeName(it->second.type), -1, SQLITE_STATIC);
+            sqlite3_bind_int64(set_, 3, it->second.value);
+            rc = sqlite3_step(set_);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            sqlite3_reset(set_);
+            sqlite3_clear_bindings(set_);
+        }
+        if (rc == SQLITE_OK) rc = exec("COMMIT");
+        if (rc == SQLITE_OK) return true;
+        reason = sqlite3_errmsg(db_);
+        // A failed commit may have rolled back already; then this only says so.
+        if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+        return false;
+    }
+
     void checkpoint() {
-        if (memory_) return;
         int rc =
             sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         if (rc != SQLITE_OK) log::warn(kComponent, std::string("flush: ") + sqlite3_errmsg(db_));
     }
-
-    const char* lastError() const { return sqlite3_errmsg(db_); }
 
   private:
     Connection() = default;
 
     int exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
 
-    int prepare(bool memory) {
-        memory_ = memory;
+    int prepare() {
         // Another running copy of the game may hold the file for a moment.
         sqlite3_busy_timeout(db_, 2000);
         // Everything up to the statements only reads, so a file found broken is set aside
@@ -161,16 +154,14 @@ class SettingsStore::Connection {
                 " type TEXT NOT NULL CHECK (type IN ('int', 'bool')),"
                 " value INTEGER NOT NULL) WITHOUT ROWID");
         }
-        const char* getSql = "SELECT type, value FROM settings WHERE key = ?1";
         const char* setSql =
             "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3)"
             " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
         const char* allSql = "SELECT key, type, value FROM settings ORDER BY key";
-        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, getSql, -1, &get_, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, setSql, -1, &set_, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, allSql, -1, &all_, nullptr);
-        // The log lets each set commit with one append instead of rewriting pages.
-        if (rc == SQLITE_OK && !memory) rc = exec("PRAGMA journal_mode=WAL");
+        // The log lets each commit append instead of rewriting pages.
+        if (rc == SQLITE_OK) rc = exec("PRAGMA journal_mode=WAL");
         return rc;
     }
 
@@ -192,11 +183,26 @@ class SettingsStore::Connection {
     }
 
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
-    bool memory_ = false;
 };
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
+    ++store_.batchDepth_;
+}
+
+SettingsStore::Batch::~Batch() {
+    commit();
+}
+
+bool SettingsStore::Batch::commit() {
+    if (!open_) return true;
+    open_ = false;
+    if (--store_.batchDepth_ > 0) return true;
+    bool saved = store_.commitUnsaved();
+    if (store_.flushAfterBatch_) store_.flush();
+    return saved;
+}
 
 SettingsStore::SettingsStore() = default;
 SettingsStore::~SettingsStore() {
@@ -216,14 +222,16 @@ bool SettingsStore::open(const std::string& path) {
             db_ = Connection::open(path, failure, reason);
         }
     }
-    if (db_) {
-        path_ = path;
-        return true;
+    if (!db_) {
+        log::error(kComponent, "cannot use " + path + " (" + reason +
+                                   "); settings are kept in memory for this run");
+        mode_ = Mode::MemoryOnly;
+        return false;
     }
-    log::error(kComponent, "cannot use " + path + " (" + reason +
-                               "); settings are kept in memory for this run");
-    db_ = Connection::open(":memory:", failure, reason);
-    return false;
+    for (Entry& e : db_->rows()) values_[std::move(e.key)] = {e.type, e.value};
+    path_ = path;
+    mode_ = Mode::ReadWrite;
+    return true;
 }
 
 bool SettingsStore::isOpen() const {
@@ -233,22 +241,23 @@ const std::string& SettingsStore::path() const {
     return path_;
 }
 
+const SettingsStore::Value* SettingsStore::find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
 int SettingsStore::getInt(std::string_view key, int def) const {
-    Type type;
-    int value;
-    return db_ && db_->find(key, type, value) ? value : def;
+    const Value* v = find(key);
+    return v ? v->value : def;
 }
 
 bool SettingsStore::getBool(std::string_view key, bool def) const {
-    Type type;
-    int value;
-    return db_ && db_->find(key, type, value) ? value != 0 : def;
+    const Value* v = find(key);
+    return v ? v->value != 0 : def;
 }
 
 bool SettingsStore::has(std::string_view key) const {
-    Type type;
-    int value;
-    return db_ && db_->find(key, type, value);
+    return find(key) != nullptr;
 }
 
 void SettingsStore::setInt(std::string_view key, int value) {
@@ -259,36 +268,65 @@ void SettingsStore::setBool(std::string_view key, bool value) {
 }
 
 void SettingsStore::set(std::string_view key, Type type, int value) {
-    Connection* db = connectionForWrite();
-    if (!db) {
-        log::warn(kComponent, "cannot store \"" + std::string(key) + "\": no store available");
-    } else if (!db->write(key, type, value)) {
-        log::warn(kComponent, "cannot store \"" + std::string(key) + "\": " + db->lastError());
-    }
+    std::string name(key);
+    values_[name] = {type, value};
+    unsaved_[std::move(name)] = {type, value};
+    if (batchDepth_ == 0) commitUnsaved();
 }
 
-SettingsStore::Connection* SettingsStore::connectionForWrite() {
-    if (!db_) {
-        log::warnOnce(kComponent, "not-open",
-                      "settings set before the store was opened; kept in memory");
-        Connection::Failure failure;
-        std::string reason;
-        db_ = Connection::open(":memory:", failure, reason);
+bool SettingsStore::commitUnsaved() {
+    if (unsaved_.empty()) return true;
+    std::string reason;
+    switch (mode_) {
+        case Mode::ReadWrite:
+            if (db_->writeAll(unsaved_, reason)) {
+                unsaved_.clear();
+                return true;
+            }
+            log::warn(kComponent, "cannot save " + std::to_string(unsaved_.size()) +
+                                      " value(s) to " + path_ + " (" + reason +
+                                      "); kept in memory and tried again with the next save");
+            break;
+        case Mode::Closed:
+            log::warnOnce(kComponent, "not-open",
+                          "settings set before the store was opened; kept in memory");
+            break;
+        case Mode::ReadOnly:
+        case Mode::MemoryOnly:
+            log::warnOnce(kComponent, "not-saved",
+                          "settings are not saved this run: " +
+                              (path_.empty() ? std::string("no store file could be used")
+                                             : path_ + " cannot be written"));
+            break;
     }
-    return db_.get();
+    ++failedCommits_;
+    return false;
 }
 
 void SettingsStore::flush() {
+    // A flush inside a batch would write half of it.
+    flushAfterBatch_ = batchDepth_ > 0;
+    if (flushAfterBatch_) return;
+    commitUnsaved();
     if (db_) db_->checkpoint();
 }
 
 std::vector<SettingsStore::Entry> SettingsStore::all() const {
-    return db_ ? db_->rows() : std::vector<Entry>{};
+    std::vector<Entry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, v] : values_) out.push_back({key, v.type, v.value});
+    return out;
 }
 
 void SettingsStore::close() {
+    if (db_ && !unsaved_.empty()) commitUnsaved();
     db_.reset();
     path_.clear();
+    mode_ = Mode::Closed;
+    values_.clear();
+    unsaved_.clear();
+    failedCommits_ = 0;
+    flushAfterBatch_ = false;
 }
 
 SettingsStore& settings() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,11 +10,14 @@ namespace engine {
 
 // Durable integers and booleans kept across starts, one SQLite row per key.
 //
-// Every set is its own committed transaction, so a process killed right after a set keeps the
-// value; flush() folds the write-ahead log back into the main file. A file that is not a
-// readable database is moved aside as "<path>.broken-<UTC time>" with a warning and a fresh
-// store starts in its place. When no file can be used at all the store keeps values in memory
-// for this run only, so callers never have to check.
+// The values are read once when the store opens and served from memory. A set outside a batch
+// is its own committed transaction; the sets of one batch (one save of the caller) are written
+// in one transaction, so a process killed at any point keeps either all of them or none.
+// flush() folds the write-ahead log back into the main file.
+//
+// Values that could not be written (a full disk, a store that is read-only or kept in memory)
+// stay in memory for this run and are tried again with every later commit; commit() and the
+// failure count tell the caller, so the player can be told that progress was not saved.
 class SettingsStore {
   public:
     enum class Type { Int, Bool };
@@ -22,18 +26,43 @@ class SettingsStore {
         Type type = Type::Int;
         int value = 0;
     };
+    // How the store is kept this run.
+    enum class Mode {
+        Closed,      // nothing opened yet: values live in memory
+        ReadWrite,   // the file is read and written
+        ReadOnly,    // the file is read but cannot be written
+        MemoryOnly,  // no file could be used
+    };
+
+    // Everything set while a batch is alive is written together, in one transaction, when its
+    // commit() runs or the batch ends. Batches nest: only the outermost one writes.
+    class Batch {
+      public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // True when every value of the batch reached the file (a nested batch only closes and
+        // says true; its values are written with the outermost one).
+        bool commit();
+
+      private:
+        SettingsStore& store_;
+        bool open_ = true;
+    };
 
     SettingsStore();
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Opens (or creates) the store file, closing any store opened before. Returns false when
-    // the file could not be used and values are kept in memory only.
+    // Opens (or creates) the store file, closing any store opened before. Returns true when
+    // the file can be read and written.
     bool open(const std::string& path);
-    // True while a store file is in use (false when closed or kept in memory).
+    Mode mode() const { return mode_; }
+    // True while a store file is in use, writable or not.
     bool isOpen() const;
-    // The file in use; empty when closed or kept in memory.
+    // The file in use; empty when none is.
     const std::string& path() const;
 
     // A bool row reads as 0 or 1, an int row as a bool by being non-zero.
@@ -43,18 +72,37 @@ class SettingsStore {
     void setBool(std::string_view key, bool value);
     bool has(std::string_view key) const;
 
+    // Commits that could not write everything since the store was opened.
+    int failedCommits() const { return failedCommits_; }
+    // Values held in memory that the file does not have yet.
+    std::size_t unsavedCount() const { return unsaved_.size(); }
+
     void flush();
-    // Every row, ordered by key.
+    // Every value of this run, ordered by key.
     std::vector<Entry> all() const;
     void close();
 
   private:
     class Connection;
+    struct Value {
+        Type type = Type::Int;
+        int value = 0;
+    };
     void set(std::string_view key, Type type, int value);
-    Connection* connectionForWrite();
+    // Writes every unsaved value in one transaction.
+    bool commitUnsaved();
+    const Value* find(std::string_view key) const;
 
     std::unique_ptr<Connection> db_;
     std::string path_;
+    Mode mode_ = Mode::Closed;
+    std::map<std::string, Value, std::less<>> values_;
+    // Values the file does not have yet: set in the open batch, or committed but not written
+    // (tried again with the next commit).
+    std::map<std::string, Value, std::less<>> unsaved_;
+    int batchDepth_ = 0;
+    bool flushAfterBatch_ = false;
+    int failedCommits_ = 0;
 };
 
 // The store the running application uses.

@@ -77,17 +77,30 @@ void g_savePassUserData(int grade, int poemNum) {
         return;
     }
     engine::SettingsStore& store = engine::settings();
+    engine::SettingsStore::Batch save(store);
     store.setBool(user_keys::kDataExisted, true);
     store.setInt(user_keys::poemStarNum(grade, poemNum),
                  stage.questions[static_cast<std::size_t>(poemNum - 1)].starNum);
     store.setInt(user_keys::enableQuestionNum(grade), stage.enableQuestionNum);
     store.setInt(user_keys::gradeStarNum(grade), stage.starNum);
     store.setInt(user_keys::kAllScore, g_userData.allScore);
+    save.commit();
 }
 
+namespace {
+// The score and, where a mode has one, its pass number: one transaction, then flushed.
+void saveScoreAnd(const char* passKey, int passNum) {
+    engine::SettingsStore& store = engine::settings();
+    engine::SettingsStore::Batch save(store);
+    store.setInt(user_keys::kAllScore, g_userData.allScore);
+    if (passKey) store.setInt(passKey, passNum);
+    save.commit();
+    store.flush();
+}
+}  // namespace
+
 void g_saveUserScore() {
-    engine::settings().setInt(user_keys::kAllScore, g_userData.allScore);
-    engine::settings().flush();
+    saveScoreAnd(nullptr, 0);
 }
 
 void g_saveGoodMarkFlag() {
@@ -96,19 +109,13 @@ void g_saveGoodMarkFlag() {
 }
 
 void g_clsrw_saveUserData() {
-    engine::settings().setInt(user_keys::kAllScore, g_userData.allScore);
-    engine::settings().setInt(user_keys::kClsrwPassNum, g_userData.clsrwPassNum);
-    engine::settings().flush();
+    saveScoreAnd(user_keys::kClsrwPassNum, g_userData.clsrwPassNum);
 }
 
 void g_ggxs_saveUserData() {
-    engine::settings().setInt(user_keys::kAllScore, g_userData.allScore);
-    engine::settings().setInt(user_keys::kGgxsPassNum, g_userData.ggxsPassNum);
-    engine::settings().flush();
+    saveScoreAnd(user_keys::kGgxsPassNum, g_userData.ggxsPassNum);
 }
 
 void g_ddrl_saveUserData() {
-    engine::settings().setInt(user_keys::kAllScore, g_userData.allScore);
-    engine::settings().setInt(user_keys::kDdrlPassNum, g_userData.ddrlPassNum);
-    engine::settings().flush();
+    saveScoreAnd(user_keys::kDdrlPassNum, g_userData.ddrlPassNum);
 }

@@ -22,7 +22,8 @@ struct StageSavaData {
 };
 
 // The player's progress. Built with defaults at launch, overlaid with the settings store, and
-// written back key by key right after each change.
+// written back right after each change; each save operation below is one transaction of the
+// store, so its keys are kept all together or not at all.
 struct UserData {
     // Grade g is entry g - 1.
     std::vector<StageSavaData> stages;

@@ -249,6 +249,8 @@ void FinishDlgLayer::starAnimation(int stars) {
 
 void FinishDlgLayer::saveData() {
     UserData& user = g_userData;
+    // The stars, the unlock and the points of one finished pass are one save.
+    engine::SettingsStore::Batch save(engine::settings());
     if (bQuestionPass) {
         user.allScore += score;
         if (!paraQu.bGameOver && user.ddrlPassNum == paraQu.passNum) {

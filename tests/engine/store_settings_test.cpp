@@ -8,10 +8,12 @@
 
 #include "engine/store/settings_store.h"
 #include "store_test_support.h"
+#include "tests/support/failing_vfs.h"
 
 using engine::SettingsStore;
 using store_test::LogCapture;
 using store_test::TempDir;
+using test_support::FailingVfs;
 
 namespace {
 
@@ -90,6 +92,125 @@ TEST(StoreSettings, ValueSurvivesProcessKilledRightAfterSet) {
     ASSERT_TRUE(store.open(path));
     EXPECT_EQ(store.getInt("All_Score", 0), 4321);
     EXPECT_TRUE(store.getBool("Orsek_Data_Existed", false));
+}
+
+// One save of five keys, as the game makes for a finished poem.
+void saveResult(SettingsStore& store, int v) {
+    SettingsStore::Batch save(store);
+    store.setBool("Orsek_Data_Existed", true);
+    for (const char* key : {"3_7_StarNum", "3_EnableQuestionNum", "3_StarNum", "All_Score"})
+        store.setInt(key, v);
+    save.commit();
+}
+
+// The five keys as read back: one number when they agree, -1 when they do not.
+int savedResult(const std::string& path) {
+    SettingsStore store;
+    if (!store.open(path) || !store.getBool("Orsek_Data_Existed", false)) return -1;
+    int v = store.getInt("All_Score", -1);
+    for (const char* key : {"3_7_StarNum", "3_EnableQuestionNum", "3_StarNum"})
+        if (store.getInt(key, -2) != v) return -1;
+    return v;
+}
+
+TEST(StoreSettings, ABatchIsKeptWholeOrNotAtAllWhereverTheProcessIsKilled) {
+    bool sawOld = false;
+    for (int n = 1;; ++n) {
+        TempDir dir;
+        const std::string path = dir.file("settings.db");
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.open(path));
+            saveResult(store, 1);
+        }
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            FailingVfs vfs;
+            SettingsStore store;
+            if (!store.open(path)) _exit(2);
+            FailingVfs::arm(n, FailingVfs::Action::Kill);
+            saveResult(store, 2);
+            store.flush();
+            store.close();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+
+        const int result = savedResult(path);
+        if (!killed) {
+            EXPECT_EQ(result, 2) << "a save that ran to the end is not all there";
+            break;
+        }
+        EXPECT_TRUE(result == 1 || result == 2) << "killed at write " << n << ": half a save";
+        sawOld = sawOld || result == 1;
+        ASSERT_LT(n, 50) << "the save never finished";
+    }
+    EXPECT_TRUE(sawOld) << "no kill came before the commit";
+}
+
+TEST(StoreSettings, AFailedSaveKeepsTheFileWholeAndIsWrittenWithTheNextOne) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    FailingVfs vfs;
+    LogCapture log;
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 50) << "the save never succeeded";
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        saveResult(store, 1);
+        FailingVfs::arm(n, FailingVfs::Action::Fail);
+        SettingsStore::Batch save(store);
+        store.setInt("All_Score", 2);
+        store.setInt("3_StarNum", 2);
+        const bool saved = save.commit();
+        FailingVfs::disarm();
+        if (saved) break;
+        ++failures;
+        EXPECT_EQ(savedResult(path), 1) << "failing from write " << n;
+        EXPECT_EQ(store.failedCommits(), 1);
+        EXPECT_EQ(store.unsavedCount(), 2u);
+        EXPECT_EQ(store.getInt("All_Score", 0), 2) << "this run keeps what it was given";
+
+        // The next save writes what the failed one could not.
+        SettingsStore::Batch next(store);
+        store.setInt("3_7_StarNum", 2);
+        store.setInt("3_EnableQuestionNum", 2);
+        EXPECT_TRUE(next.commit());
+        EXPECT_EQ(store.unsavedCount(), 0u);
+        EXPECT_EQ(savedResult(path), 2);
+    }
+    EXPECT_GT(failures, 0);
+    EXPECT_TRUE(log.contains("cannot save 2 value(s)"));
+}
+
+TEST(StoreSettings, NestedBatchesAndFlushesInsideWriteOnlyWithTheOutermost) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    {
+        SettingsStore::Batch outer(store);
+        store.setInt("All_Score", 5);
+        {
+            SettingsStore::Batch inner(store);
+            store.setInt("DDRL_PASSNUM", 6);
+            EXPECT_TRUE(inner.commit());
+        }
+        store.flush();
+        EXPECT_EQ(store.getInt("DDRL_PASSNUM", 0), 6);
+        SettingsStore reader;
+        ASSERT_TRUE(reader.open(path));
+        EXPECT_FALSE(reader.has("All_Score")) << "written before the outermost batch ended";
+    }
+    SettingsStore reader;
+    ASSERT_TRUE(reader.open(path));
+    EXPECT_EQ(reader.getInt("All_Score", 0), 5);
+    EXPECT_EQ(reader.getInt("DDRL_PASSNUM", 0), 6);
 }
 
 TEST(StoreSettings, FlushLeavesEveryValueInTheMainFile) {

@@ -4,6 +4,7 @@
 #include "game/dialogs/w_scroll_label.h"
 #include "game/screens/list_layer.h"
 #include "poem_test_support.h"
+#include "tests/support/failing_vfs.h"
 
 namespace poem_test {
 namespace {
@@ -500,6 +501,39 @@ TEST_F(DialogFinishTest, QuizPassBeyondNinetyNineEndsTheStage) {
                      return engine::plainClassName(typeid(*n)) == "SelectPassLayer";
                  }).empty());
 }
+
+// A store whose writes fail from the n-th on, opened under the file layer that fails them.
+class DialogFinishSaveTest : public DialogFinishTest, public ::testing::WithParamInterface<int> {
+  public:
+    static void SetUpTestSuite() { vfs_ = new test_support::FailingVfs; }
+    static void TearDownTestSuite() {
+        delete vfs_;
+        vfs_ = nullptr;
+    }
+
+  private:
+    static test_support::FailingVfs* vfs_;
+};
+test_support::FailingVfs* DialogFinishSaveTest::vfs_ = nullptr;
+
+TEST_P(DialogFinishSaveTest, StarsUnlockAndPointsOfAPassAreSavedTogetherOrNotAtAll) {
+    GameLayer* layer = pass();
+    const std::string path = engine::settings().path();
+    test_support::FailingVfs::arm(GetParam(), test_support::FailingVfs::Action::Fail);
+    openFinish(layer, 12, 5);
+    run().shutdown();
+    test_support::FailingVfs::disarm();
+
+    engine::SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    std::vector<std::string> keys;
+    for (const auto& e : store.all()) keys.push_back(e.key + "=" + std::to_string(e.value));
+    const std::vector<std::string> whole{"2_1_StarNum=3", "2_EnableQuestionNum=2", "2_StarNum=3",
+                                         "All_Score=55", "Orsek_Data_Existed=1"};
+    EXPECT_TRUE(keys.empty() || keys == whole) << ::testing::PrintToString(keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailingFromWrite, DialogFinishSaveTest, ::testing::Range(1, 9));
 
 }  // namespace
 }  // namespace poem_test

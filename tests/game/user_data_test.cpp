@@ -8,6 +8,7 @@
 #include "game/app/globals.h"
 #include "tests/game/game_session.h"
 #include "tests/game/mini_content.h"
+#include "tests/support/failing_vfs.h"
 
 namespace {
 
@@ -133,6 +134,60 @@ TEST(UserDataSaveTest, EachSaveWritesItsOwnKeys) {
         g_userData.ddrlPassNum = 5;
         c.save();
         EXPECT_EQ(stored(game), c.keys) << c.name;
+    }
+}
+
+// A save operation of the game, the record it leaves and how to read that record back.
+struct InterruptedSaveCase {
+    const char* name;
+    std::function<void(int)> setAndSave;
+    std::function<std::vector<int>()> read;
+};
+
+TEST(UserDataSaveTest, ASaveStoppedAtAnyWriteLeavesTheOldResultWhole) {
+    auto& poem = g_userData.stages;
+    const InterruptedSaveCase cases[] = {
+        {"poem result",
+         [&](int v) {
+             poem[2].questions[6].starNum = v;
+             poem[2].enableQuestionNum = 7 + v;
+             poem[2].starNum = 10 + v;
+             g_userData.allScore = 100 + v;
+             g_savePassUserData(3, 7);
+         },
+         [&] {
+             return std::vector<int>{poem[2].questions[6].starNum, poem[2].enableQuestionNum - 7,
+                                     poem[2].starNum - 10, g_userData.allScore - 100};
+         }},
+        {"quiz pass",
+         [](int v) {
+             g_userData.allScore = 100 + v;
+             g_userData.ddrlPassNum = 1 + v;
+             g_ddrl_saveUserData();
+         },
+         [] {
+             return std::vector<int>{g_userData.allScore - 100, g_userData.ddrlPassNum - 1};
+         }},
+    };
+    game_test::MiniContent content;
+    test_support::FailingVfs vfs;
+    for (const InterruptedSaveCase& c : cases) {
+        bool sawOld = false;
+        for (int n = 1; n <= 12; ++n) {
+            GameSession game(content.dir());
+            c.setAndSave(1);
+            test_support::FailingVfs::arm(n, test_support::FailingVfs::Action::Fail);
+            c.setAndSave(2);
+            game.shutdown();
+            test_support::FailingVfs::disarm();
+            game.relaunch();
+            const std::vector<int> read = c.read();
+            const bool old = read == std::vector<int>(read.size(), 1);
+            const bool saved = read == std::vector<int>(read.size(), 2);
+            EXPECT_TRUE(old || saved) << c.name << ", failing from write " << n;
+            sawOld = sawOld || old;
+        }
+        EXPECT_TRUE(sawOld) << c.name;
     }
 }
 
