@@ -84,6 +84,35 @@ TEST_F(PoemMovesTest, ASwapSpendsAMoveAndSelectingAloneDoesNot) {
     EXPECT_EQ(layer->secondSel, nullptr);
 }
 
+TEST_F(PoemMovesTest, ASwapWithATileStillDroppingInSettlesBothWhereTheBoardSays) {
+    setPoems({gridPoem(1, 3), gridPoem(4, 8)});
+    GameLayer* layer = startPass(1, 2);
+    // The third row from the bottom starts dropping 1 s after the deal; 0.3 s into its fall
+    // the bottom row has landed.
+    wait(buildTime() + 1.3 - run().time());
+    Box* landed = nullptr;
+    Box* falling = nullptr;
+    for (Box* box : layer->allBoxes) {
+        if (box->type != BOX_TYPE_ZI || box->state == BOX_STATE_OK || box->bSelected) continue;
+        const bool dropping = box->getActionByTag(QiPan::kDropActionTag) != nullptr;
+        if (!landed && box->row == 0 && !dropping) landed = box;
+        if (!falling && box->row == 2 && dropping) falling = box;
+    }
+    ASSERT_NE(landed, nullptr);
+    ASSERT_NE(falling, nullptr);
+    const int budget = layer->leftStep;
+    tapNode(landed);
+    tapNode(falling);
+    ASSERT_EQ(layer->leftStep, budget - 1);
+    wait(3.0);
+    // Every tile stands on the cell the board records for it, one tile to a cell.
+    for (Box* box : layer->allBoxes) {
+        EXPECT_EQ(layer->qipan.boxAt(box->col, box->row), box);
+        EXPECT_EQ(box->position(), layer->qipan.getPosByIndex(box->col, box->row))
+            << "tile at (" << box->col << ", " << box->row << ")";
+    }
+}
+
 TEST_F(PoemMovesTest, MarksAndFixedTilesIgnoreTaps) {
     GameLayer* layer = bigPass();
     effects();

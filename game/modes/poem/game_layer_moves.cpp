@@ -29,6 +29,12 @@ void playSweepEffect(engine::Node* layer, const char* pattern, engine::Vec2 at) 
         engine::Animation::createWithFrameNames(frames, 0.08f)));
 }
 
+// A tile still dropping in would go on to its old cell after a swap or a sweep has moved it;
+// whatever takes it from now on places it where the board says.
+void stopDropIn(Box* box) {
+    box->stopActionByTag(QiPan::kDropActionTag);
+}
+
 }  // namespace
 
 void GameLayer::addToSelectedSeqArr(Box* box) {
@@ -54,6 +60,8 @@ void GameLayer::removeFromSelectedSeqArr(Box* box) {
 
 void GameLayer::exchangeBox(Box* a, Box* b) {
     bBusy = true;
+    stopDropIn(a);
+    stopDropIn(b);
     const engine::Vec2 pa = qipan.getPosByIndex(a->col, a->row);
     const engine::Vec2 pb = qipan.getPosByIndex(b->col, b->row);
     a->savedZOrder = a->localZOrder();
@@ -128,6 +136,8 @@ void GameLayer::findOkZi(int col, int row) {
     if (!s) return;
     Box* t = qipan.boxAt(col, row);
     usedBoxes.push_back(s);
+    stopDropIn(t);
+    stopDropIn(s);
     const int cs = s->col;
     const int rs = s->row;
     qipan.putOneZi(cs, rs, t);

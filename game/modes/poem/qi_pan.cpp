@@ -91,9 +91,11 @@ void QiPan::putZi(const std::vector<Box*>& allBoxes, const std::vector<Box*>& ok
             if (!t) continue;
             engine::Vec2 home = t->position();
             t->setPosition(home.x, kDropStartY);
-            t->runAction(engine::Sequence::create(
+            auto drop = engine::Sequence::create(
                 {engine::Delay::create(dropDelay(n)),
-                 engine::EaseExponentialOut::create(engine::MoveTo::create(1.0f, home))}));
+                 engine::EaseExponentialOut::create(engine::MoveTo::create(1.0f, home))});
+            drop->setTag(kDropActionTag);
+            t->runAction(drop);
             ++n;
         }
     }

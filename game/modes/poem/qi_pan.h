@@ -43,4 +43,6 @@ class QiPan {
 
     // Where a tile waits above the screen before it drops in.
     static constexpr float kDropStartY = 1350;
+    // Tag of a tile's drop-in action; a move that takes the tile stops it first.
+    static constexpr int kDropActionTag = 0xd409;
 };
