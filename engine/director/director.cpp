@@ -40,6 +40,7 @@ void Director::replaceSceneWithPageTurn(Scene* scene, float duration) {
 
 void Director::setPending(Scene* scene, TransitionKind kind, float duration) {
     if (!scene) return;
+    events_.setKeysBlocked(true);
     pending_ = scene;
     pendingKind_ = kind;
     pendingDuration_ = duration;
@@ -48,6 +49,10 @@ void Director::setPending(Scene* scene, TransitionKind kind, float duration) {
 void Director::swapInPending() {
     Ref<Scene> next = std::move(pending_);
     pending_ = nullptr;
+    // The change asked for is taken now: a fade blocks all input until it ends, a plain swap
+    // frees the keys at once (the entering scene may ask for the next change, which holds them
+    // again).
+    events_.setKeysBlocked(false);
     if (transition_.kind != TransitionKind::None) finishTransition();
     if (pendingKind_ != TransitionKind::None && running_ && pendingDuration_ > 0) {
         startTransition(next, pendingKind_, pendingDuration_);
@@ -176,6 +181,7 @@ Vec2 Director::windowToDesign(Vec2 pixel) const {
 void Director::end() {
     if (transition_.kind != TransitionKind::None) finishTransition();
     pending_ = nullptr;
+    events_.setKeysBlocked(false);
     if (running_) {
         Ref<Scene> old = std::move(running_);
         running_ = nullptr;

@@ -15,7 +15,7 @@ class RenderBackend;
 
 enum class TransitionKind { None, Fade, PageTurnBackward };
 
-// A scene change in progress: both scenes are on screen, touches are blocked.
+// A scene change in progress: both scenes are on screen, touches and keys are blocked.
 struct Transition {
     TransitionKind kind = TransitionKind::None;
     Ref<Scene> outgoing;
@@ -36,7 +36,7 @@ class Director {
 
     // --- scenes ---
     void runWithScene(Scene* scene);
-    // The change happens at the start of the next frame.
+    // The change happens at the start of the next frame; keys are held back until then.
     void replaceScene(Scene* scene);
     void replaceSceneWithFade(Scene* scene, float duration = 0.5f);
     // The page is turned back: the new scene comes in from the left over the old one.

@@ -164,12 +164,18 @@ std::vector<Ref<KeyListener>> EventDispatcher::keyTargets() const {
 }
 
 void EventDispatcher::keyPressed(int code) {
+    if (areKeysBlocked()) {
+        unheardKeys_.insert(code);
+        return;
+    }
     // An earlier listener may remove a later one, or destroy the layer that owns it.
     for (auto& l : keyTargets())
         if (isRegistered(l.get()) && l->onKeyPressed) l->onKeyPressed(code);
 }
 
 void EventDispatcher::keyReleased(int code) {
+    const bool pressedUnheard = unheardKeys_.erase(code) > 0;
+    if (areKeysBlocked() || pressedUnheard) return;
     for (auto& l : keyTargets())
         if (isRegistered(l.get()) && l->onKeyReleased) l->onKeyReleased(code);
 }
@@ -189,6 +195,8 @@ void EventDispatcher::reset() {
     active_.clear();
     root_ = nullptr;
     blocked_ = false;
+    keysBlocked_ = false;
+    unheardKeys_.clear();
 }
 
 }  // namespace engine

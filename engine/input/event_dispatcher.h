@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -36,6 +37,11 @@ class EventDispatcher {
     // were claimed before are cancelled.
     void setBlocked(bool blocked);
     bool isBlocked() const { return blocked_; }
+    // Keys are held back from the moment a scene change is asked for until it is complete, as
+    // well as while input is blocked, so one key press is never handled by two screens. A key
+    // pressed while they are held back stays unheard on its release too.
+    void setKeysBlocked(bool blocked) { keysBlocked_ = blocked; }
+    bool areKeysBlocked() const { return blocked_ || keysBlocked_; }
 
     // Root of the scene-graph walk (the running scene).
     void setRoot(Node* root) { root_ = root; }
@@ -66,6 +72,8 @@ class EventDispatcher {
     std::map<int, ActiveTouch> active_;
     Node* root_ = nullptr;
     bool blocked_ = false;
+    bool keysBlocked_ = false;
+    std::set<int> unheardKeys_;
 };
 
 }  // namespace engine

@@ -118,6 +118,33 @@ TEST_F(InputTest, BackKeyReachesKeypadLayersOnRelease) {
     EXPECT_EQ(log, (std::vector<std::string>{"pad:key6"}));
 }
 
+TEST_F(InputTest, KeysWaitUntilASceneChangeIsComplete) {
+    auto oldPad = make<Pad>("old", log, true);
+    scene->addChild(oldPad);
+    oldPad->setKeypadEnabled(true);
+    auto next = Scene::create();
+    auto newPad = make<Pad>("new", log, true);
+    next->addChild(newPad);
+    newPad->setKeypadEnabled(true);
+    auto& events = Director::get().events();
+    auto back = [&] {
+        events.keyPressed(keys::kBack);
+        events.keyReleased(keys::kBack);
+    };
+
+    Director::get().replaceSceneWithFade(next, 0.5f);
+    back();  // asked for, not yet begun
+    frames(1);
+    back();  // both screens are up
+    events.keyPressed(keys::kBack);
+    frames(31);
+    ASSERT_EQ(Director::get().transition(), nullptr);
+    events.keyReleased(keys::kBack);  // pressed during the change
+    EXPECT_TRUE(log.empty());
+    back();
+    EXPECT_EQ(log, (std::vector<std::string>{"new:key6"}));
+}
+
 // A keypad layer that logs key presses; with `victim` set, a press removes that layer and drops
 // the last handle to it.
 class PressLogger : public Layer {

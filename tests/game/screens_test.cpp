@@ -293,6 +293,18 @@ INSTANTIATE_TEST_SUITE_P(Ways, BackTest,
                                            BackCase{"GradesByUp", true, false, "SelectGame"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ScreensTest, ABackPressDuringAFadeIsNotHandledByEitherScreen) {
+    toGrades();
+    game.takeAudio();
+    game.keyBack();
+    game.wait(0.2);
+    game.keyBack();
+    game.waitForFade();
+    EXPECT_TRUE(playedClick(game.takeAudio()));
+    EXPECT_EQ(screen(), "SelectGame");
+    EXPECT_EQ(engine::Director::get().transition(), nullptr);
+}
+
 TEST_F(ScreensTest, PoemPuzzleLeadsToTheGradesWithTheClick) {
     toModes();
     game.takeAudio();
