@@ -17,6 +17,7 @@
 #include "game/app/globals.h"
 #include "game/data/db_util.h"
 #include "game/data/user_data.h"
+#include "game/screens/clsrw_loading_scene.h"
 #include "game/screens/loading_scene.h"
 #include "game/screens/pass_para.h"
 #include "game/screens/select_game.h"
@@ -260,7 +261,7 @@ void LevelView::startLevel(int index) {
             engine::log::warn("game", "the fill-in mode is not built yet");
             break;
         case kRiddleMode:
-            engine::log::warn("game", "the riddle mode is not built yet");
+            Director::get().replaceScene(clsrw_LoadingScene::sceneWithTargetPara(para).get());
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 #include "engine/input/touch.h"
 #include "engine/scene/scroll_view.h"
 #include "game/app/screen_links.h"
+#include "game/modes/riddle/clsrw_game_layer.h"
 #include "game/screens/select_game.h"
 #include "tests/game/quiz_test_support.h"
 
@@ -295,7 +296,7 @@ TEST_F(LevelMapTest, TheModeScreenLeadsToTheThreeMaps) {
     }
 }
 
-TEST_F(LevelMapTest, FillInAndRiddleMapsUseTheirOwnProgressAndSayTheirModeIsNotBuilt) {
+TEST_F(LevelMapTest, FillInAndRiddleMapsUseTheirOwnProgress) {
     g_userData.ggxsPassNum = 30;
     g_userData.clsrwPassNum = 2;
     for (int mode : {2, 4}) {
@@ -315,11 +316,16 @@ TEST_F(LevelMapTest, FillInAndRiddleMapsUseTheirOwnProgressAndSayTheirModeIsNotB
         game().tap(tileOnScreen(progress - 1));
         game().platform().frames(3);
         engine::log::setSink(previous);
+        if (mode == 4) {
+            // The newest open riddle starts at once, without a click.
+            auto* riddle = dynamic_cast<clsrw_GameLayer*>(game().findByClass("clsrw_GameLayer"));
+            ASSERT_NE(riddle, nullptr);
+            EXPECT_EQ(riddle->passNum, progress);
+            continue;
+        }
         EXPECT_EQ(map(), view);
         EXPECT_TRUE(game().takeAudio().empty());
-        const std::string expected = mode == 2 ? "game: the fill-in mode is not built yet"
-                                               : "game: the riddle mode is not built yet";
-        EXPECT_EQ(g_logged, std::vector<std::string>{expected});
+        EXPECT_EQ(g_logged, std::vector<std::string>{"game: the fill-in mode is not built yet"});
     }
 }
 

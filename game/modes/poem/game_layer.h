@@ -90,7 +90,9 @@ class GameLayer : public engine::Layer {
     void searchTip(engine::MenuItem* sender);
     void showFengShuChange(int delta, engine::Vec2 position);
     void showNormalTip2(const std::string& picture, bool withRating);
-    void marketClick(engine::MenuItem* sender);
+    // The rating reward: the store page, and 50 points for every press. Uses nothing of a layer,
+    // so the message boxes of every mode call it.
+    static void marketClick(engine::MenuItem* sender);
     void showBiaoYang();
     // Counts calls across every play layer; uses nothing of the layer.
     static void showADS();

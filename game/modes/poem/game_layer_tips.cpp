@@ -9,6 +9,7 @@
 #include "engine/scene/sprite.h"
 #include "game/app/globals.h"
 #include "game/dialogs/finish_dlg_layer.h"
+#include "game/dialogs/normal_tip_box.h"
 #include "game/dialogs/simple_dlg_layer.h"
 #include "game/dialogs/w_scroll_label.h"
 #include "game/modes/poem/box.h"
@@ -63,30 +64,7 @@ void GameLayer::updateLabels() {
 }
 
 void GameLayer::showNormalTip2(const std::string& picture, bool withRating) {
-    const engine::Size win = engine::Director::get().winSize();
-    auto box = engine::Sprite::create("tip_bg.png");
-    box->setPosition(win.width / 2, 820);
-    addChild(box, 10);
-
-    auto message = engine::Sprite::create(picture);
-    message->setPosition(360, 50);
-    box->addChild(message, 2);
-
-    if (withRating) {
-        auto rate = engine::MenuItemImage::create(
-            g_resdir + "mark_btn1.png", g_resdir + "mark_btn2.png",
-            [this](engine::MenuItem* sender) { marketClick(sender); });
-        rate->setPosition(630, 50);
-        auto menu = engine::Menu::create({rate});
-        menu->setPosition(0, 0);
-        box->addChild(menu, 1);
-    }
-
-    box->setScale(0.2f);
-    box->runAction(
-        engine::Sequence::create({engine::ScaleTo::create(0.8f, 1.0f), engine::Delay::create(1.0f),
-                                  engine::MoveTo::create(1.5f, Vec2{360, 1230}),
-                                  engine::Delay::create(2.5f), engine::RemoveSelf::create()}));
+    g_showNormalTipBox(this, picture, 820, withRating);
 }
 
 void GameLayer::marketClick(engine::MenuItem*) {
