@@ -57,18 +57,14 @@ bool clsrw_FinishDlgLayer::init() {
     points->setPosition(coin->positionX() + 50 + points->contentSize().width / 2, 250);
     bg->addChild(points);
 
-    auto back =
-        engine::MenuItemImage::create("dlg_return_btn.png", "dlg_return_btn2.png",
-                                      [this](engine::MenuItem* sender) { jumpToSelPage(sender); });
-    auto again =
-        engine::MenuItemImage::create("dlg_restart_btn.png", "dlg_restart_btn2.png",
-                                      [this](engine::MenuItem* sender) { reGame(sender); });
-    auto next =
-        engine::MenuItemImage::create(g_resdir + "dlg_next_btn.png", g_resdir + "dlg_next_btn2.png",
-                                      [this](engine::MenuItem* sender) { nextGame(sender); });
+    auto back = buttons_.button("dlg_return_btn.png", "dlg_return_btn2.png",
+                                [this](engine::MenuItem* sender) { jumpToSelPage(sender); });
+    auto again = buttons_.button("dlg_restart_btn.png", "dlg_restart_btn2.png",
+                                 [this](engine::MenuItem* sender) { reGame(sender); });
+    auto next = buttons_.button(g_resdir + "dlg_next_btn.png", g_resdir + "dlg_next_btn2.png",
+                                [this](engine::MenuItem* sender) { nextGame(sender); });
     if (para.passNum > kLastRiddleWithNext) next->setVisible(false);
     auto menu = engine::Menu::create({back, again, next});
-    menu->setTouchEnabled(false);
     menu->alignItemsHorizontally(20);
     menu->setPosition(bg->contentSize().width * 0.7f, 230);
     bg->addChild(menu);
@@ -110,23 +106,14 @@ void clsrw_FinishDlgLayer::onTouchCancelled(engine::Touch& touch) {
     onTouchEnded(touch);
 }
 
-bool clsrw_FinishDlgLayer::takeTheOnlyPress() {
-    if (pressed_) return false;
-    pressed_ = true;
-    return true;
-}
-
 void clsrw_FinishDlgLayer::jumpToSelPage(engine::MenuItem*) {
-    if (!takeTheOnlyPress()) return;
     g_fadeToScene(g_createLevelMapScene(clsrw_GameLayer::kRiddleMapMode));
 }
 
 void clsrw_FinishDlgLayer::reGame(engine::MenuItem*) {
-    if (!takeTheOnlyPress()) return;
     if (g_clsrw_mainlayer) g_clsrw_mainlayer->renewPass();
 }
 
 void clsrw_FinishDlgLayer::nextGame(engine::MenuItem* sender) {
-    if (!takeTheOnlyPress()) return;
     if (g_clsrw_mainlayer) g_clsrw_mainlayer->nextPass(sender);
 }

@@ -37,12 +37,6 @@ class clsrw_FinishDlgLayer : public engine::ColorLayer {
     CLSRW_FINISH_DLG_PARA para;
 
   private:
-    // True the first time a button that leaves the dialog is pressed, false ever after: the
-    // dialog stays on screen while it slides out, and a second press must not start a riddle
-    // twice or skip one.
-    bool takeTheOnlyPress();
-
     engine::Node* background_ = nullptr;
     ModalButtonRow buttons_;
-    bool pressed_ = false;
 };
