@@ -26,6 +26,7 @@ namespace {
 
 constexpr engine::Color4 kDimColor{56, 56, 56, 180};
 constexpr int kQuizPassCount = 80;
+constexpr const char* kMusic = "finishDlg.mp3";
 
 // Digits of "num.png": cells of 48 x 60 from the character '.'.
 engine::Ref<engine::DigitLabel> digitLabel(const std::string& text) {
@@ -125,11 +126,13 @@ bool FinishDlgLayer::init() {
 
 void FinishDlgLayer::onEnter() {
     engine::ColorLayer::onEnter();
-    g_playBgMusic("finishDlg.mp3");
+    g_playBgMusic(kMusic);
 }
 
 void FinishDlgLayer::onExit() {
-    engine::audio().stopMusic();
+    // Only the dialog's own track: the screen that replaces the play layer has started its
+    // music by the time the fade ends and the dialog leaves.
+    if (g_bgName == kMusic) engine::audio().stopMusic();
     engine::ColorLayer::onExit();
 }
 

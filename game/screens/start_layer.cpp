@@ -122,6 +122,9 @@ void StartLayer::ChangeBgMusicState(engine::MenuItem*) {
 void StartLayer::updateBgMusicState() {
     if (g_bBGMusic) {
         engine::audio().resumeMusic();
+        // A resume brings back only a paused track; one stopped meanwhile (a pass stops the
+        // music) starts again.
+        if (!engine::audio().isMusicPlaying() && !g_bgName.empty()) g_playBgMusic(g_bgName);
         m_musicItem->setNormalPicture("bg_music_on1.png");
         m_musicItem->setSelectedPicture("bg_music_on2.png");
     } else {

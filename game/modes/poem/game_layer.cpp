@@ -276,9 +276,11 @@ void GameLayer::slideOutFinishDlgThenStart() {
     engine::Node* dlg = getChildByTag(kFinishDlgTag);
     if (!dlg) return;
     const float width = engine::Director::get().winSize().width;
-    dlg->runAction(engine::Sequence::create(
+    auto slideOut = engine::Sequence::create(
         {engine::MoveBy::create(0.2f, Vec2{width, 0}), engine::Delay::create(0.3f),
-         engine::CallBack::create([this] { internalNextPass(); })}));
+         engine::CallBack::create([this] { internalNextPass(); })});
+    slideOut->setTag(kSlideOutActionTag);
+    dlg->runAction(slideOut);
 }
 
 void GameLayer::restart(engine::MenuItem*) {
@@ -303,6 +305,10 @@ void GameLayer::nextPass() {
 }
 
 void GameLayer::returnUp(engine::MenuItem*) {
+    // The layer stays on screen through the fade: a pass it was about to start, or a finish
+    // dialog it was about to open, would sound over the screen the player goes to.
+    stopActionByTag(kFinishDelayActionTag);
+    if (engine::Node* dlg = getChildByTag(kFinishDlgTag)) dlg->stopActionByTag(kSlideOutActionTag);
     g_playSound("btn_click.mp3");
     if (bIsPoemQuestionByPassNum()) {
         g_fadeToScene(g_createLevelMapScene(kQuizMapMode));

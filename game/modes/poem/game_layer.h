@@ -45,6 +45,8 @@ class GameLayer : public engine::Layer {
     static constexpr int kQuizMapMode = 3;
     // Tag of the pending "open the finish dialog" action; a new pass stops it.
     static constexpr int kFinishDelayActionTag = 0x5f1d;
+    // Tag of the finish dialog's slide-out, which ends by starting a pass; leaving stops it.
+    static constexpr int kSlideOutActionTag = 0x5f1e;
 
     explicit GameLayer(PassPara& para);
     ~GameLayer() override;
