@@ -8,7 +8,7 @@
 #include "game/modes/poem/game_layer.h"
 
 engine::Sprite* g_showNormalTipBox(engine::Node* layer, const std::string& picture, float y,
-                                   bool withRateButton) {
+                                   bool withRateButton, std::function<void()> afterReward) {
     const engine::Size win = engine::Director::get().winSize();
     auto box = engine::Sprite::create("tip_bg.png");
     box->setPosition(win.width / 2, y);
@@ -21,7 +21,10 @@ engine::Sprite* g_showNormalTipBox(engine::Node* layer, const std::string& pictu
     if (withRateButton) {
         auto rate = engine::MenuItemImage::create(
             g_resdir + "mark_btn1.png", g_resdir + "mark_btn2.png",
-            [](engine::MenuItem* sender) { GameLayer::marketClick(sender); });
+            [afterReward = std::move(afterReward)](engine::MenuItem* sender) {
+                GameLayer::marketClick(sender);
+                if (afterReward) afterReward();
+            });
         rate->setPosition(630, 50);
         auto menu = engine::Menu::create({rate});
         menu->setPosition(0, 0);

@@ -103,6 +103,17 @@ TEST_F(DialogRatingTest, PromptRisesIntoPlaceAndPausesMusic) {
     EXPECT_NE(layer_->getChildByTag(4341), nullptr);
 }
 
+TEST_F(DialogRatingTest, ASecondPromptNeverStacks) {
+    SimpleDlgLayer* prompt = openPrompt();
+    musicOps();
+    layer_->showGoodMarkDlg();
+    EXPECT_EQ(layer_->getChildByTag(4341), prompt);
+    EXPECT_EQ(
+        findAll(layer_, [](engine::Node* n) { return dynamic_cast<SimpleDlgLayer*>(n); }).size(),
+        1u);
+    EXPECT_TRUE(musicOps().empty());
+}
+
 TEST_F(DialogRatingTest, OkOpensTheStoreAndRemembersAtOnce) {
     SimpleDlgLayer* prompt = openPrompt();
     EXPECT_EQ(musicOps(), (std::vector<std::string>{"pause_music"}));

@@ -246,6 +246,8 @@ TEST_F(PoemTipsTest, RatingButtonOfTheMessageBoxPaysFiftyEachPress) {
     EXPECT_EQ(g_userData.allScore, 100);
     EXPECT_EQ(storedScore(), 100);
     EXPECT_EQ(hostCodes(), (std::vector<int>{2, 2}));
+    // The score line shows the reward at once.
+    EXPECT_EQ(labelText(layer->getChildByTag(GameLayer::kScoreLabelTag)), "100");
 }
 
 TEST_F(PoemTipsTest, AdvertisementOnTheThirdAndEighthCall) {

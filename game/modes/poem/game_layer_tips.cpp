@@ -64,7 +64,7 @@ void GameLayer::updateLabels() {
 }
 
 void GameLayer::showNormalTip2(const std::string& picture, bool withRating) {
-    g_showNormalTipBox(this, picture, 820, withRating);
+    g_showNormalTipBox(this, picture, 820, withRating, [this] { updateLabels(); });
 }
 
 void GameLayer::marketClick(engine::MenuItem*) {
@@ -228,5 +228,6 @@ int GameLayer::getFalseBoxNum() {
 }
 
 void GameLayer::showGoodMarkDlg() {
+    if (getChildByTag(kGoodMarkDlgTag)) return;
     addChild(SimpleDlgLayer::create(), 666, kGoodMarkDlgTag);
 }
