@@ -34,16 +34,9 @@ std::string assetsDir() {
     return fromEnvironment && *fromEnvironment ? fromEnvironment : POEMGRID_ASSETS_DIR;
 }
 
-std::vector<platform::HostMethod> hostMethods() {
-    std::vector<platform::HostMethod> methods;
-    for (const GameHostMethod& m : gameHostMethods())
-        methods.push_back({m.classPath, m.method, m.signature});
-    return methods;
-}
-
 // The child: launch, one frame, draw it, report, then shut down as a run would.
 int runChild(const std::string& assets, const std::string& data, int reportFd) {
-    platform::HeadlessPlatform headless({assets, data, 1700000000.0, hostMethods()});
+    platform::HeadlessPlatform headless({assets, data, 1700000000.0, gameHostMethods()});
     if (!headless.launch(createGameApplication())) return 1;
     headless.frame();
     engine::Image frame = headless.capture();

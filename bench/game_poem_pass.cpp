@@ -19,7 +19,7 @@
 #include "game/modes/poem/game_layer.h"
 #include "game/screens/loading_scene.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/sdl/sdl_render_backend.h"
+#include "platform/core/sdl_render_backend.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/sdl/sdl_render_backend.h"
+#include "platform/core/sdl_render_backend.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/application.h"
-#include "platform/headless/host_stand_in.h"
+#include "engine/core/host_bridge.h"
 
 namespace poemgrid {
 
@@ -23,7 +23,7 @@ struct TourStop {
 struct AppEntry {
     std::string title;  // for --help
     std::function<std::unique_ptr<engine::Application>()> makeApplication;
-    std::vector<platform::HostMethod> hostMethods;
+    std::vector<engine::HostMethod> hostMethods;
     std::vector<TourStop> tour;
 };
 

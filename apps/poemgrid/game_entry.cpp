@@ -7,8 +7,7 @@ AppEntry gameEntry() {
     AppEntry entry;
     entry.title = "the game";
     entry.makeApplication = createGameApplication;
-    for (const GameHostMethod& m : gameHostMethods())
-        entry.hostMethods.push_back({m.classPath, m.method, m.signature});
+    entry.hostMethods = gameHostMethods();
     for (const GameTourStop& stop : gameTour())
         entry.tour.push_back({stop.name, stop.commands, stop.steps});
     return entry;

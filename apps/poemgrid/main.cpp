@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
         case poemgrid::RunMode::Headless:
             return runHeadless(entry, *cl, assets, data);
         default:
-            return platform::runWindow({assets, data, entry.hostMethods}, entry.makeApplication());
+            return platform::runWindow(
+                {.assetsDir = assets, .dataDir = data, .hostMethods = entry.hostMethods},
+                entry.makeApplication());
     }
 }

@@ -7,6 +7,13 @@
 
 namespace engine {
 
+// A static method of the host application, named as the application looks it up.
+struct HostMethod {
+    std::string classPath;
+    std::string method;
+    std::string signature;
+};
+
 // Static methods of the host application, looked up by class path, method name and signature
 // exactly as the host declares them. The platform registers what its host offers; a call that
 // finds nothing calls nothing and logs a warning, and the caller carries on.

@@ -7,6 +7,6 @@ std::unique_ptr<engine::Application> createGameApplication() {
     return std::make_unique<GameApplication>();
 }
 
-std::vector<GameHostMethod> gameHostMethods() {
+std::vector<engine::HostMethod> gameHostMethods() {
     return {{hostBridgeClass(), kHostSendMsgMethod, kHostSendMsgSignature}};
 }

@@ -6,18 +6,14 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/host_bridge.h"
 
 // What the binary needs to run the game; the platform side turns these into its own types.
 
 std::unique_ptr<engine::Application> createGameApplication();
 
-// A static method the game looks up on the host, which a stand-in host must offer.
-struct GameHostMethod {
-    std::string classPath;
-    std::string method;
-    std::string signature;
-};
-std::vector<GameHostMethod> gameHostMethods();
+// The static methods the game looks up on the host, which a stand-in host must offer.
+std::vector<engine::HostMethod> gameHostMethods();
 
 // One picture of the headless tour: driver commands that bring a screen up; the tour then
 // takes the screenshot. `steps`, when set, is asked again and again after the fixed commands

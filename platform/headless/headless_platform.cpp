@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/clock.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/director/director.h"
@@ -14,8 +13,8 @@
 #include "engine/media/image_decoder.h"
 #include "engine/scene/render_texture.h"
 #include "engine/scene/scene.h"
-#include "platform/sdl/engine_services.h"
-#include "platform/sdl/sdl_render_backend.h"
+#include "platform/core/engine_services.h"
+#include "platform/core/sdl_render_backend.h"
 
 namespace platform {
 
@@ -23,7 +22,7 @@ namespace {
 constexpr int kFinger = 0;
 }
 
-HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(config)) {
+HeadlessPlatform::HeadlessPlatform(PlatformConfig config) : config_(std::move(config)) {
     // The renderer's own layout; pictures are converted to RGBA when they are read back.
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -49,12 +48,7 @@ bool HeadlessPlatform::launch(std::unique_ptr<engine::Application> app) {
     engine::Director& director = engine::Director::get();
     director.reset();
     director.setFrameSize(engine::Size(kWidth, kHeight));
-    if (config_.epoch) {
-        engine::wallClock().pin(*config_.epoch);
-    } else {
-        engine::wallClock().unpin();
-    }
-    installEngineServices({config_.assetsDir, config_.dataDir, config_.hostMethods});
+    installEngineServices(config_);
     engine::audio().setBackend(std::make_unique<engine::RecordingAudioBackend>());
     if (backend_) {
         engine::setOffscreenTargetFactory([backend = backend_.get()](int w, int h) {

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
-#include "platform/headless/host_stand_in.h"
+#include "platform/core/platform_config.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -16,15 +14,6 @@ struct SDL_Renderer;
 namespace platform {
 
 class SdlRenderBackend;
-
-struct HeadlessConfig {
-    std::string assetsDir;
-    std::string dataDir;
-    // Pins the wall clock ("the current time in seconds") to this value at launch; it then
-    // moves with virtual time only.
-    std::optional<double> epoch;
-    std::vector<HostMethod> hostMethods;
-};
 
 // Runs an application without a window: exact 1/60 s frames of virtual time, input injected
 // in design coordinates, drawing into a 720 x 1280 software surface on demand, recorded audio
@@ -36,7 +25,7 @@ class HeadlessPlatform {
     static constexpr int kWidth = 720;
     static constexpr int kHeight = 1280;
 
-    explicit HeadlessPlatform(HeadlessConfig config);
+    explicit HeadlessPlatform(PlatformConfig config);
     // Runs the shutdown sequence if the application is still up.
     ~HeadlessPlatform();
     HeadlessPlatform(const HeadlessPlatform&) = delete;
@@ -80,7 +69,7 @@ class HeadlessPlatform {
     SdlRenderBackend& renderBackend() { return *backend_; }
 
   private:
-    HeadlessConfig config_;
+    PlatformConfig config_;
     std::unique_ptr<engine::Application> app_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -15,9 +15,9 @@
 #include "engine/media/image_decoder.h"
 #include "engine/scene/render_texture.h"
 #include "engine/store/files.h"
-#include "platform/sdl/engine_services.h"
+#include "platform/core/engine_services.h"
+#include "platform/core/sdl_render_backend.h"
 #include "platform/sdl/mixer_audio_backend.h"
-#include "platform/sdl/sdl_render_backend.h"
 
 namespace platform {
 
@@ -33,7 +33,7 @@ bool isBackKey(SDL_Keycode key) {
 }
 }  // namespace
 
-DesktopWindow::DesktopWindow(WindowConfig config) : config_(std::move(config)) {}
+DesktopWindow::DesktopWindow(PlatformConfig config) : config_(std::move(config)) {}
 
 DesktopWindow::~DesktopWindow() {
     shutdown();
@@ -83,7 +83,7 @@ bool DesktopWindow::open() {
     }
     backend_ = std::make_unique<SdlRenderBackend>(renderer_);
 
-    installEngineServices({config_.assetsDir, config_.dataDir, config_.hostMethods});
+    installEngineServices(config_);
     engine::audio().setBackend(std::make_unique<MixerAudioBackend>());
     engine::setOffscreenTargetFactory(
         [backend = backend_.get()](int w, int h) { return backend->makeOffscreenTarget(w, h); });
@@ -261,7 +261,7 @@ void DesktopWindow::shutdown() {
     engine::audio().setBackend(nullptr);
 }
 
-int runWindow(const WindowConfig& config, std::unique_ptr<engine::Application> app) {
+int runWindow(const PlatformConfig& config, std::unique_ptr<engine::Application> app) {
     DesktopWindow window(config);
     if (!window.open()) {
         std::fprintf(stderr, "poemgrid: %s\n", window.error().c_str());

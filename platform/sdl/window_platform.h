@@ -6,7 +6,7 @@
 
 #include "engine/core/application.h"
 #include "engine/media/texture.h"
-#include "platform/headless/host_stand_in.h"
+#include "platform/core/platform_config.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -16,19 +16,13 @@ namespace platform {
 
 class SdlRenderBackend;
 
-struct WindowConfig {
-    std::string assetsDir;
-    std::string dataDir;
-    std::vector<HostMethod> hostMethods;
-};
-
 // The desktop window: portrait and resizable, the design area letterboxed in it, real time at
 // the director's frame interval, the left mouse button as the finger, Escape and Backspace as
 // the Back key, F12 for a screenshot into the writable directory. Minimising sends the
 // application to the background and restoring brings it back; closing ends it.
 class DesktopWindow {
   public:
-    explicit DesktopWindow(WindowConfig config);
+    explicit DesktopWindow(PlatformConfig config);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
@@ -65,7 +59,7 @@ class DesktopWindow {
     engine::Image readBack() const;
     void writeScreenshot(const engine::Image& image);
 
-    WindowConfig config_;
+    PlatformConfig config_;
     std::unique_ptr<engine::Application> app_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -83,6 +77,6 @@ class DesktopWindow {
 
 // Opens a window, runs the application in it and returns the exit code; a window that cannot
 // be opened gives one line on stderr and 1.
-int runWindow(const WindowConfig& config, std::unique_ptr<engine::Application> app);
+int runWindow(const PlatformConfig& config, std::unique_ptr<engine::Application> app);
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sdl/surface_copy.h"
+#include "platform/core/surface_copy.h"
 
 namespace {
 

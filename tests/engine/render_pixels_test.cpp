@@ -11,7 +11,7 @@
 #include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 #include "engine/store/files.h"
-#include "platform/sdl/sdl_render_backend.h"
+#include "platform/core/sdl_render_backend.h"
 #include "render_test_support.h"
 
 using namespace render_test;

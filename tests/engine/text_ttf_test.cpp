@@ -6,7 +6,7 @@
 #include "engine/media/fixed_metrics_font.h"
 #include "engine/scene/draw_context.h"
 #include "engine/scene/label.h"
-#include "platform/sdl/ttf_font_provider.h"
+#include "platform/core/ttf_font_provider.h"
 #include "text_test_support.h"
 
 using engine::Font;

@@ -22,13 +22,6 @@ bool hasContent(const std::string& dir) {
            std::filesystem::is_regular_file(std::filesystem::path(dir) / "mesk", ec);
 }
 
-std::vector<platform::HostMethod> hostMethods() {
-    std::vector<platform::HostMethod> methods;
-    for (const GameHostMethod& m : gameHostMethods())
-        methods.push_back({m.classPath, m.method, m.signature});
-    return methods;
-}
-
 void collect(engine::Node* node, std::vector<engine::Node*>& out) {
     out.push_back(node);
     for (const auto& child : node->children()) collect(child.get(), out);
@@ -59,7 +52,7 @@ GameSession::~GameSession() {
 
 void GameSession::launch() {
     platform_ = std::make_unique<platform::HeadlessPlatform>(
-        platform::HeadlessConfig{assetsDir_, dataDirPath_, kEpoch, hostMethods()});
+        platform::PlatformConfig{assetsDir_, dataDirPath_, kEpoch, gameHostMethods()});
     platform_->launch(createGameApplication());
 }
 

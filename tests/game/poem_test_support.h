@@ -143,7 +143,7 @@ class PoemTest : public ::testing::Test {
             (std::filesystem::temp_directory_path() / "poemgrid-poem-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dataDir_ = pattern;
-        platform::HeadlessConfig config;
+        platform::PlatformConfig config;
         config.assetsDir = POEMGRID_ASSETS_DIR;
         config.dataDir = dataDir_;
         config.epoch = 1000000;

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_image_decoder.h"
+#include "platform/core/sdl_image_decoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,4 +1,4 @@
-#include "platform/sdl/surface_copy.h"
+#include "platform/core/surface_copy.h"
 
 #include <SDL.h>
 

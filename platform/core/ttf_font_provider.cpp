@@ -1,4 +1,4 @@
-#include "platform/sdl/ttf_font_provider.h"
+#include "platform/core/ttf_font_provider.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,7 +1,8 @@
-#include "platform/sdl/engine_services.h"
+#include "platform/core/engine_services.h"
 
 #include <memory>
 
+#include "engine/core/clock.h"
 #include "engine/core/host_bridge.h"
 #include "engine/core/log.h"
 #include "engine/director/director.h"
@@ -9,16 +10,22 @@
 #include "engine/media/image_decoder.h"
 #include "engine/store/files.h"
 #include "engine/store/settings_store.h"
-#include "platform/sdl/sdl_image_decoder.h"
-#include "platform/sdl/ttf_font_provider.h"
+#include "platform/core/host_stand_in.h"
+#include "platform/core/sdl_image_decoder.h"
+#include "platform/core/ttf_font_provider.h"
 
 namespace platform {
 
-void installEngineServices(const ServicesConfig& config) {
+void installEngineServices(const PlatformConfig& config) {
     engine::files().setAssetsRoot(config.assetsDir);
     if (!engine::files().setWritableDir(config.dataDir))
         engine::log::warn("platform", "writable directory " + config.dataDir + " is not usable");
     engine::settings().open(engine::files().writablePath() + "settings.db");
+    if (config.epoch) {
+        engine::wallClock().pin(*config.epoch);
+    } else {
+        engine::wallClock().unpin();
+    }
 
     if (!engine::imageDecoder()) engine::setImageDecoder(std::make_unique<SdlImageDecoder>());
     installTtfFontProvider();

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_render_backend.h"
+#include "platform/core/sdl_render_backend.h"
 
 #include <SDL.h>
 
@@ -12,7 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/director/director.h"
 #include "engine/media/texture.h"
-#include "platform/sdl/surface_copy.h"
+#include "platform/core/surface_copy.h"
 
 namespace platform {
 
