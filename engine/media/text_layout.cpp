@@ -4,7 +4,7 @@
 
 #include "engine/media/char_class.h"
 #include "engine/media/font.h"
-#include "engine/media/utf8.h"
+#include "engine/core/utf8.h"
 
 namespace engine {
 

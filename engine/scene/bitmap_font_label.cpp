@@ -4,7 +4,7 @@
 
 #include "engine/core/json.h"
 #include "engine/media/fixed_metrics_font.h"
-#include "engine/media/utf8.h"
+#include "engine/core/utf8.h"
 #include "engine/scene/quad_batch.h"
 #include "engine/scene/text_drawing.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/json.h"
 #include "engine/media/char_class.h"
 #include "engine/media/texture_cache.h"
-#include "engine/media/utf8.h"
+#include "engine/core/utf8.h"
 #include "engine/scene/quad_batch.h"
 
 namespace engine {

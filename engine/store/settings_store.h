@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class SettingsFile;
+
 // Durable integers and booleans kept across starts, one SQLite row per key.
 //
 // The values are read once when the store opens and served from memory. A set outside a batch
@@ -56,8 +58,9 @@ class SettingsStore {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Opens (or creates) the store file, closing any store opened before. Returns true when
-    // the file can be read and written.
+    // Opens (or creates) the store file, closing any store opened before, and reads what it
+    // can: a file that cannot be written is read only, a damaged one salvaged, an older layout
+    // migrated (see SettingsFile). Returns true when the file can be read and written.
     bool open(const std::string& path);
     Mode mode() const { return mode_; }
     // True while a store file is in use, writable or not.
@@ -83,23 +86,24 @@ class SettingsStore {
     void close();
 
   private:
-    class Connection;
     struct Value {
         Type type = Type::Int;
         int value = 0;
     };
+    using Values = std::map<std::string, Value, std::less<>>;
+    static std::vector<Entry> entries(const Values& values);
     void set(std::string_view key, Type type, int value);
     // Writes every unsaved value in one transaction.
     bool commitUnsaved();
     const Value* find(std::string_view key) const;
 
-    std::unique_ptr<Connection> db_;
+    std::unique_ptr<SettingsFile> db_;
     std::string path_;
     Mode mode_ = Mode::Closed;
-    std::map<std::string, Value, std::less<>> values_;
+    Values values_;
     // Values the file does not have yet: set in the open batch, or committed but not written
     // (tried again with the next commit).
-    std::map<std::string, Value, std::less<>> unsaved_;
+    Values unsaved_;
     int batchDepth_ = 0;
     bool flushAfterBatch_ = false;
     int failedCommits_ = 0;

@@ -6,7 +6,7 @@
 #include "engine/media/fixed_metrics_font.h"
 #include "engine/media/glyph_atlas.h"
 #include "engine/media/text_layout.h"
-#include "engine/media/utf8.h"
+#include "engine/core/utf8.h"
 #include "engine/scene/draw_context.h"
 #include "engine/scene/label.h"
 #include "engine/scene/text_drawing.h"

@@ -15,20 +15,6 @@ using store_test::LogCapture;
 using store_test::TempDir;
 using test_support::FailingVfs;
 
-namespace {
-
-std::vector<std::filesystem::path> brokenFiles(const TempDir& dir) {
-    std::vector<std::filesystem::path> out;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        std::string name = entry.path().filename().string();
-        if (name.rfind("settings.db.broken-", 0) == 0 && name.find("-wal") == std::string::npos)
-            out.push_back(entry.path());
-    }
-    return out;
-}
-
-}  // namespace
-
 TEST(StoreSettings, TypedValuesWithDefaultsPersistAcrossReopen) {
     TempDir dir;
     const std::string path = dir.file("settings.db");
@@ -226,81 +212,4 @@ TEST(StoreSettings, FlushLeavesEveryValueInTheMainFile) {
     SettingsStore copy;
     ASSERT_TRUE(copy.open(dir.file("copy/settings.db")));
     EXPECT_EQ(copy.getInt("DDRL_PASSNUM", 1), 12);
-}
-
-struct BrokenStoreCase {
-    const char* name;
-    void (*make)(const std::string& path);
-};
-
-void writeGarbage(const std::string& path) {
-    std::ofstream(path, std::ios::binary)
-        << "\x01\x02not a database at all\xff" << std::string(5000, 'x');
-}
-
-void writeForeignDatabase(const std::string& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE settings (name TEXT, payload BLOB)", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
-
-void writeDamagedStore(const std::string& path) {
-    {
-        SettingsStore store;
-        store.open(path);
-        for (int i = 0; i < 400; ++i) store.setInt("key_" + std::to_string(i), i);
-        store.close();
-    }
-    // Scribble over the pages after the header, leaving the header intact.
-    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-    file.seekp(4096 + 16);
-    file << std::string(3 * 4096, '\x5a');
-}
-
-std::ostream& operator<<(std::ostream& out, const BrokenStoreCase& c) {
-    return out << c.name;
-}
-
-class StoreSettingsBroken : public ::testing::TestWithParam<BrokenStoreCase> {};
-
-TEST_P(StoreSettingsBroken, FileIsSetAsideAndAFreshStoreWorks) {
-    TempDir dir;
-    const std::string path = dir.file("settings.db");
-    GetParam().make(path);
-    const std::string original = dir.read("settings.db");
-
-    LogCapture log;
-    SettingsStore store;
-    ASSERT_TRUE(store.open(path));
-    EXPECT_TRUE(log.contains("moved to")) << "no warning about the broken store";
-
-    std::vector<std::filesystem::path> aside = brokenFiles(dir);
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(dir.read(aside[0].filename().string()) == original) << "set aside altered";
-
-    EXPECT_TRUE(store.all().empty());
-    store.setInt("All_Score", 77);
-    store.close();
-    ASSERT_TRUE(store.open(path));
-    EXPECT_EQ(store.getInt("All_Score", 0), 77);
-    EXPECT_EQ(brokenFiles(dir).size(), 1u) << "a healthy store was set aside";
-}
-
-INSTANTIATE_TEST_SUITE_P(StoreCases, StoreSettingsBroken,
-                         ::testing::Values(BrokenStoreCase{"garbage", writeGarbage},
-                                           BrokenStoreCase{"foreign", writeForeignDatabase},
-                                           BrokenStoreCase{"damaged", writeDamagedStore}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(StoreSettings, UnusablePathKeepsValuesInMemory) {
-    TempDir dir;
-    LogCapture log;
-    SettingsStore store;
-    EXPECT_FALSE(store.open(dir.file("no-such-dir/settings.db")));
-    EXPECT_FALSE(log.warnings().empty());
-    EXPECT_FALSE(store.isOpen());
-    store.setInt("GGXS_PASSNUM", 4);
-    EXPECT_EQ(store.getInt("GGXS_PASSNUM", 1), 4);
-    store.flush();
 }

@@ -10,11 +10,13 @@ namespace test_support {
 
 // A file layer under SQLite that makes the n-th write to a settings store file (main file,
 // log or journal) fail with "disk full", or kills the process right before it, as a full disk
-// or a pulled plug would. Installed as the default for the whole process while alive; writes
-// are counted only once armed.
+// or a pulled plug would; it can also refuse to open those files for writing, or at all, as
+// file permissions would for a user other than root. Installed as the default for the whole
+// process while alive; writes are counted only once armed.
 class FailingVfs {
   public:
     enum class Action { Fail, Kill };
+    enum class Access { Full, ReadOnly, None };
 
     FailingVfs() {
         real() = sqlite3_vfs_find(nullptr);
@@ -25,6 +27,7 @@ class FailingVfs {
         vfs_.xOpen = &FailingVfs::open;
         sqlite3_vfs_register(&vfs_, 1);
         disarm();
+        setAccess(Access::Full);
     }
     ~FailingVfs() {
         sqlite3_vfs_unregister(&vfs_);
@@ -40,6 +43,7 @@ class FailingVfs {
         state().writes = 0;
     }
     static void disarm() { state().countdown = 0; }
+    static void setAccess(Access access) { state().access = access; }
     // Writes counted since arming.
     static int writes() { return state().writes; }
 
@@ -53,6 +57,7 @@ class FailingVfs {
         int countdown = 0;
         int writes = 0;
         Action action = Action::Fail;
+        Access access = Access::Full;
     };
     static State& state() {
         static State s;
@@ -69,6 +74,12 @@ class FailingVfs {
         File* file = reinterpret_cast<File*>(f);
         file->real = reinterpret_cast<sqlite3_file*>(file + 1);
         file->counted = name && std::strstr(name, "settings.db") != nullptr;
+        file->base.pMethods = nullptr;
+        if (file->counted && state().access == Access::None) return SQLITE_CANTOPEN;
+        if (file->counted && state().access == Access::ReadOnly &&
+            (flags & SQLITE_OPEN_READWRITE)) {
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+        }
         int rc = real()->xOpen(real(), name, file->real, flags, outFlags);
         file->base.pMethods = rc == SQLITE_OK && file->real->pMethods ? &methods() : nullptr;
         return rc;

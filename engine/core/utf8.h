@@ -23,4 +23,11 @@ std::vector<DecodedChar> decodeUtf8(std::string_view text);
 
 void appendUtf8(std::string& out, char32_t codePoint);
 
+// Whether every byte belongs to a valid character.
+bool isValidUtf8(std::string_view text);
+// The text with each byte that is not part of a valid character replaced by U+FFFD.
+std::string validUtf8(std::string_view text);
+// The longest start of the text, at most `bytes` long, that ends on a character boundary.
+std::string_view utf8Prefix(std::string_view text, std::size_t bytes);
+
 }  // namespace engine

@@ -1,0 +1,294 @@
+// Opening a settings store that is not a sound, writable file: what is kept, what is told.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "engine/store/settings_store.h"
+#include "store_test_support.h"
+#include "tests/support/failing_vfs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+using Mode = SettingsStore::Mode;
+using store_test::LogCapture;
+using store_test::TempDir;
+using test_support::FailingVfs;
+
+constexpr int kSeededRows = 400;
+
+void sql(const std::string& path, const std::string& statements) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    char* error = nullptr;
+    sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(error, nullptr) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+void seedStore(const std::string& path) {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    SettingsStore::Batch all(store);
+    for (int i = 0; i < kSeededRows; ++i) store.setInt("key_" + std::to_string(i), i);
+    all.commit();
+    store.flush();
+}
+
+// The numbers of the pages of a store file holding rows, the tree's root first.
+std::vector<int> rowPages(const std::string& path) {
+    std::vector<int> pages;
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'settings'", -1, &s,
+                           nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW) pages.push_back(sqlite3_column_int(s, 0));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    const std::string bytes = TempDir::readPath(path);
+    for (std::size_t at = 0, page = 1; at + 4096 <= bytes.size(); at += 4096, ++page) {
+        if (bytes[at] == 10 && static_cast<int>(page) != pages.front())
+            pages.push_back(static_cast<int>(page));
+    }
+    return pages;
+}
+
+void scribble(const std::string& path, std::size_t offset, std::size_t count) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file << std::string(count, '\x5a');
+}
+
+std::vector<fs::path> setAside(const TempDir& dir) {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("settings.db.broken-", 0) == 0 && name.find("-wal") == std::string::npos)
+            out.push_back(entry.path());
+    }
+    return out;
+}
+
+struct OpenCase {
+    const char* name;
+    // Puts something at the store's path in the folder.
+    std::function<void(const TempDir&, const std::string& path)> make;
+    FailingVfs::Access access;
+    Mode mode;
+    // Values read: at least, at most.
+    int fewest, most;
+    const char* logged;
+    bool keptAside;
+};
+
+void writeGarbage(const TempDir&, const std::string& path) {
+    std::ofstream(path, std::ios::binary) << "\x01\x02not a database\xff" << std::string(5000, 'x');
+}
+void writeForeign(const TempDir&, const std::string& path) {
+    sql(path, "CREATE TABLE photos (id INTEGER, data BLOB); INSERT INTO photos VALUES (1, x'00')");
+}
+void seed(const TempDir&, const std::string& path) {
+    seedStore(path);
+}
+void damageLeaf(const TempDir&, const std::string& path) {
+    seedStore(path);
+    scribble(path, static_cast<std::size_t>(rowPages(path).at(1) - 1) * 4096, 4096);
+}
+void damageRoot(const TempDir&, const std::string& path) {
+    seedStore(path);
+    scribble(path, static_cast<std::size_t>(rowPages(path).at(0) - 1) * 4096, 4096);
+}
+void damageCells(const TempDir&, const std::string& path) {
+    seedStore(path);
+    // Two entries of a leaf's list of cells: two rows.
+    scribble(path, static_cast<std::size_t>(rowPages(path).at(2) - 1) * 4096 + 8 + 20, 4);
+}
+void makeDirectory(const TempDir& dir, const std::string& path) {
+    fs::create_directory(path);
+    dir.write("settings.db/inside.txt", "someone's file");
+}
+void linkNowhere(const TempDir& dir, const std::string& path) {
+    fs::create_symlink(dir.file("elsewhere.db"), path);
+}
+void writeEmpty(const TempDir&, const std::string& path) {
+    std::ofstream(path, std::ios::binary);
+}
+
+std::ostream& operator<<(std::ostream& out, const OpenCase& c) {
+    return out << c.name;
+}
+
+class StoreSettingsOpen : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(StoreSettingsOpen, KeepsWhatCanBeReadAndSaysSoOnce) {
+    const OpenCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    FailingVfs vfs;
+    c.make(dir, path);
+    const bool wasFile = fs::is_regular_file(fs::symlink_status(path));
+    const std::string original = wasFile ? dir.read("settings.db") : "";
+
+    FailingVfs::setAccess(c.access);
+    LogCapture log;
+    SettingsStore store;
+    EXPECT_EQ(store.open(path), c.mode == Mode::ReadWrite);
+    EXPECT_EQ(store.mode(), c.mode);
+    const int read = static_cast<int>(store.all().size());
+    EXPECT_GE(read, c.fewest);
+    EXPECT_LE(read, c.most);
+    for (const auto& e : store.all()) {
+        if (e.key.rfind("key_", 0) == 0) {
+            EXPECT_EQ("key_" + std::to_string(e.value), e.key);
+        }
+    }
+    if (c.logged) {
+        EXPECT_EQ(log.count(c.logged), 1) << ::testing::PrintToString(log.warnings());
+        EXPECT_EQ(log.warnings().size(), 1u) << ::testing::PrintToString(log.warnings());
+    } else {
+        EXPECT_TRUE(log.warnings().empty()) << ::testing::PrintToString(log.warnings());
+    }
+
+    // What was there is kept: set aside whole, or left where it was.
+    const std::vector<fs::path> aside = setAside(dir);
+    ASSERT_EQ(aside.size(), c.keptAside ? 1u : 0u);
+    if (c.keptAside) {
+        EXPECT_TRUE(TempDir::readPath(aside[0].string()) == original);
+    }
+    if (c.mode != Mode::ReadWrite && wasFile) {
+        EXPECT_TRUE(dir.read("settings.db") == original);
+    }
+    if (fs::is_directory(fs::symlink_status(path))) {
+        EXPECT_EQ(dir.read("settings.db/inside.txt"), "someone's file");
+    }
+
+    // A save reaches the file exactly when the store can write.
+    store.setInt("saved", 1);
+    EXPECT_EQ(store.failedCommits(), c.mode == Mode::ReadWrite ? 0 : 1);
+    store.close();
+    FailingVfs::setAccess(FailingVfs::Access::Full);
+    if (c.mode == Mode::ReadWrite) {
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(store.getInt("saved", 0), 1);
+        EXPECT_EQ(static_cast<int>(store.all().size()), read + 1);
+        EXPECT_EQ(setAside(dir).size(), aside.size()) << "a sound store was set aside";
+    } else if (wasFile) {
+        EXPECT_TRUE(dir.read("settings.db") == original);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StoreSettingsOpen,
+    ::testing::Values(
+        OpenCase{"sound", seed, FailingVfs::Access::Full, Mode::ReadWrite, kSeededRows, kSeededRows,
+                 nullptr, false},
+        OpenCase{"empty_file", writeEmpty, FailingVfs::Access::Full, Mode::ReadWrite, 0, 0, nullptr,
+                 false},
+        OpenCase{"read_only", seed, FailingVfs::Access::ReadOnly, Mode::ReadOnly, kSeededRows,
+                 kSeededRows, "cannot be written; its 400 values are read", false},
+        OpenCase{"unreadable", seed, FailingVfs::Access::None, Mode::MemoryOnly, 0, 0,
+                 "cannot read", false},
+        OpenCase{"directory", makeDirectory, FailingVfs::Access::Full, Mode::MemoryOnly, 0, 0,
+                 "is a directory, not a settings store", false},
+        OpenCase{"dangling_link", linkNowhere, FailingVfs::Access::Full, Mode::ReadWrite, 0, 0,
+                 nullptr, false},
+        OpenCase{"garbage", writeGarbage, FailingVfs::Access::Full, Mode::ReadWrite, 0, 0,
+                 "is not a database", true},
+        OpenCase{"foreign_database", writeForeign, FailingVfs::Access::Full, Mode::ReadWrite, 0, 0,
+                 "is not a settings store", true},
+        // A leaf holds about 150 rows; the tree's root only a few.
+        OpenCase{"damaged_leaf", damageLeaf, FailingVfs::Access::Full, Mode::ReadWrite, 200,
+                 kSeededRows - 1, "salvaged into a fresh store", true},
+        OpenCase{"damaged_root", damageRoot, FailingVfs::Access::Full, Mode::ReadWrite,
+                 kSeededRows - 10, kSeededRows - 1, "salvaged into a fresh store", true},
+        OpenCase{"damaged_cells", damageCells, FailingVfs::Access::Full, Mode::ReadWrite,
+                 kSeededRows - 3, kSeededRows - 1, "salvaged into a fresh store", true},
+        OpenCase{"damaged_read_only", damageLeaf, FailingVfs::Access::ReadOnly, Mode::ReadOnly, 200,
+                 kSeededRows - 1, "salvaged for this run", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreSettingsOpenTest, AnOlderTwoColumnLayoutIsMigratedInPlace) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    sql(path,
+        "CREATE TABLE settings (key TEXT PRIMARY KEY, value INTEGER);"
+        "INSERT INTO settings VALUES ('All_Score', 120), ('1_1_StarNum', 3),"
+        " ('GoodMark_Flag', 1), ('DDRL_PASSNUM', '7'), ('GGXS_PASSNUM', 'many'),"
+        " ('CLSRW_PASSNUM', 1e300), ('1_StarNum', NULL)");
+    LogCapture log;
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(log.count("held an older layout"), 1) << ::testing::PrintToString(log.warnings());
+    EXPECT_EQ(store.getInt("All_Score", 0), 120);
+    EXPECT_EQ(store.getInt("1_1_StarNum", 0), 3);
+    EXPECT_TRUE(store.getBool("GoodMark_Flag", false));
+    EXPECT_EQ(store.getInt("DDRL_PASSNUM", 0), 7);
+    EXPECT_EQ(store.getInt("CLSRW_PASSNUM", 0), INT_MAX);
+    // Values that are no number are left out, not read as 0.
+    EXPECT_FALSE(store.has("GGXS_PASSNUM"));
+    EXPECT_FALSE(store.has("1_StarNum"));
+    store.setInt("All_Score", 130);
+    store.close();
+
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("All_Score", 0), 130);
+    EXPECT_EQ(store.getInt("1_1_StarNum", 0), 3);
+    EXPECT_TRUE(setAside(dir).empty());
+    EXPECT_EQ(log.count("older layout"), 1) << "migrated twice";
+    // The old rows stay in the file, in a table of their own.
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM settings_old", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 7);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+TEST(StoreSettingsOpenTest, StoredValuesOfEveryKindReadAsNumbersOrNotAtAll) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        store.setInt("seed", 0);
+    }
+    sql(path,
+        "INSERT INTO settings VALUES ('big', 'int', 9000000000), ('small', 'int', -9000000000),"
+        " ('real', 'int', 2.75), ('huge', 'int', -1e300), ('text', 'int', ' 42 '),"
+        " ('word', 'int', 'abc'), ('blob', 'int', x'01'), ('flag', 'bool', 5)");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("big", 0), INT_MAX);
+    EXPECT_EQ(store.getInt("small", 0), INT_MIN);
+    EXPECT_EQ(store.getInt("real", 0), 2);
+    EXPECT_EQ(store.getInt("huge", 0), INT_MIN);
+    EXPECT_EQ(store.getInt("text", 0), 42);
+    EXPECT_EQ(store.getInt("word", -1), -1);
+    EXPECT_EQ(store.getInt("blob", -1), -1);
+    EXPECT_EQ(store.getInt("flag", 0), 1);
+}
+
+TEST(StoreSettingsOpenTest, UnusablePathKeepsValuesInMemory) {
+    TempDir dir;
+    LogCapture log;
+    SettingsStore store;
+    EXPECT_FALSE(store.open(dir.file("no-such-dir/settings.db")));
+    EXPECT_EQ(log.count("cannot create"), 1);
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(store.mode(), Mode::MemoryOnly);
+    store.setInt("GGXS_PASSNUM", 4);
+    EXPECT_EQ(store.getInt("GGXS_PASSNUM", 1), 4);
+    EXPECT_EQ(store.failedCommits(), 1);
+    store.flush();
+}
+
+}  // namespace
