@@ -467,6 +467,8 @@ class Builder {
                     quoted = p;
             if (!quoted) quoted = named ? named : list.front();
             if (!named) named = list.front();
+            used_.insert({named, quoted});
+            for (size_t k = 0; k < list.size() && k < 3; ++k) used_.insert(list[k]);
             const Poem& first = *list.front();
             Riddle r;
             r.answer = author;
@@ -517,6 +519,7 @@ class Builder {
             throw ContentError("tang300", "too few titles for the riddles");
         for (size_t i = 0; i < 100; ++i) {
             const Poem& p = *candidates[i];
+            used_.insert(&p);
             Riddle r;
             r.answer = p.title;
             r.clues[0] = p.dynasty + "代的一首" + formName(p.clauses) + "诗，共" +
@@ -555,7 +558,15 @@ class Builder {
             c_.confuseChars += std::get<2>(order[i]);
     }
 
+    void shipped() {
+        for (const auto& g : c_.grades)
+            for (const Board& b : g) used_.insert(b.poem);
+        for (const Poem& p : c_.poems)
+            if (used_.count(&p)) c_.shipped.push_back(&p);
+    }
+
   private:
+    std::set<const Poem*> used_;
     Catalog& c_;
     const std::vector<TitleAuthor>& famous_;
     std::map<std::string, int> titleCount_;
@@ -667,6 +678,7 @@ Catalog buildCatalog(std::vector<Poem> poems, const std::string& famousPath,
     b.fillin();
     b.riddles();
     b.confuse();
+    b.shipped();
     return c;
 }
 

@@ -61,6 +61,8 @@ struct Catalog {
     std::vector<FillinRow> fillin;  // 100 rows in pass order
     std::vector<Riddle> riddles;    // 162: 62 poets, then 100 titles
     std::string confuseChars;       // filler characters for the riddle tiles
+    // Every poem whose text, title or author reaches the content, in corpus order.
+    std::vector<const Poem*> shipped;
 
     // Statistics for the build report.
     int wholePoems = 0;

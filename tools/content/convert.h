@@ -4,24 +4,27 @@
 #include <string>
 #include <vector>
 
-// Simplified to traditional Chinese with OpenCC's standard table.
+// Conversion between simplified and traditional Chinese with one of OpenCC's standard tables.
 namespace content {
 
 class Converter {
   public:
-    Converter();  // throws ContentError when OpenCC's table cannot be opened
+    // "s2t.json" (simplified to traditional) or "t2s.json"; throws ContentError when OpenCC
+    // cannot open the table.
+    explicit Converter(const std::string& config = "s2t.json");
     ~Converter();
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
     // Whole text, with phrase context.
-    std::string text(const std::string& simplified) const;
+    std::string text(const std::string& source) const;
     // The same characters converted one by one, so the result has the same number of
-    // characters; a character whose traditional form is not three bytes long stays as it is.
-    std::string sameLength(const std::string& simplified) const;
+    // characters; a character whose converted form is not one character of the same length
+    // stays as it is. Safe to call from several threads.
+    std::string sameLength(const std::string& source) const;
     // Phrase conversion when it keeps every character three bytes long and the count the same,
     // else sameLength.
-    std::string line(const std::string& simplified) const;
+    std::string line(const std::string& source) const;
 
   private:
     struct Impl;

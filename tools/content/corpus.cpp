@@ -139,18 +139,14 @@ void parseEntry(const RawEntry& entry, const std::string& path, const std::strin
         poem.source = source;
         poem.title = heading.empty() ? groupTitle : title + "・" + heading;
         poem.author = author;
+        poem.sourceTitle = poem.title;
+        poem.sourceAuthor = author;
         poem.dynasty = source == "song100" ? "宋" : "唐";
         poem.lifeDates = dates;
         poem.authorNote = note;
         for (const std::string& l : lines)
             for (std::string& c : splitClauses(l)) poem.clauses.push_back(std::move(c));
-        poem.boardable = !poem.clauses.empty();
-        for (const std::string& c : poem.clauses) {
-            std::vector<std::string> chars = utf8Chars(c);
-            if (chars.size() < 2 || chars.size() > 9) poem.boardable = false;
-            for (size_t k = 0; k + 1 < chars.size(); ++k)
-                if (!isHan(chars[k]) || chars[k].size() != 3) poem.boardable = false;
-        }
+        poem.boardable = boardable(poem.clauses);
         poem.order = static_cast<int>(poems.size());
         poems.push_back(std::move(poem));
         lines.clear();
@@ -169,6 +165,17 @@ void parseEntry(const RawEntry& entry, const std::string& path, const std::strin
 }
 
 }  // namespace
+
+bool boardable(const std::vector<std::string>& clauses) {
+    if (clauses.empty()) return false;
+    for (const std::string& c : clauses) {
+        std::vector<std::string> chars = utf8Chars(c);
+        if (chars.size() < 2 || chars.size() > 9) return false;
+        for (size_t k = 0; k + 1 < chars.size(); ++k)
+            if (!isHan(chars[k]) || chars[k].size() != 3) return false;
+    }
+    return true;
+}
 
 std::vector<std::string> splitClauses(const std::string& line) {
     static const std::pair<const char*, const char*> marks[] = {

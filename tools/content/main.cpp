@@ -1,6 +1,7 @@
 // poemgrid-content: builds the game's assets folder from the poem corpus and the manifest.
 //
-//   poemgrid-content --out DIR [--source DIR] [--corpus DIR] [--stamp FILE] [--jobs N]
+//   poemgrid-content --out DIR [--source DIR] [--corpus DIR] [--second-corpus DIR]
+//                    [--stamp FILE] [--jobs N]
 //
 // Everything is made in DIR.tmp and renamed into place at the end, so a failed build never
 // leaves a folder that looks complete. The same inputs give the same bytes.
@@ -14,17 +15,21 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "tools/content/catalog.h"
 #include "tools/content/convert.h"
 #include "tools/content/corpus.h"
+#include "tools/content/corrections.h"
+#include "tools/content/cross_check.h"
 #include "tools/content/data_files.h"
 #include "tools/content/effects.h"
 #include "tools/content/manifest.h"
 #include "tools/content/paint.h"
 #include "tools/content/pictures.h"
 #include "tools/content/plist_writer.h"
+#include "tools/content/second_corpus.h"
 #include "tools/content/sheet.h"
 #include "tools/content/sound.h"
 #include "tools/content/text_util.h"
@@ -53,6 +58,7 @@ struct Options {
     std::string out;
     std::string source = POEMGRID_CONTENT_SOURCE_DIR;
     std::string corpus = "/usr/share/games/fortunes";
+    std::string secondCorpus = POEMGRID_SECOND_CORPUS;
     std::string stamp;
     unsigned jobs = 0;
 };
@@ -123,12 +129,40 @@ void build(const Options& opt) {
     std::vector<Poem> poems = readCorpus(opt.corpus);
     int tang = 0, song = 0;
     for (const Poem& p : poems) (p.source == "tang300" ? tang : song)++;
+    std::string correctionsPath = opt.source + "/corrections.txt";
+    std::vector<Correction> corrections = readCorrections(correctionsPath);
+    applyCorrections(poems, corrections, correctionsPath);
+    corpusStage.done(std::to_string(tang) + " Tang and " + std::to_string(song) +
+                     " Song poems read; " + std::to_string(corrections.size()) +
+                     " lines of the correction list");
+
+    Stage catalogStage("catalog");
     Catalog catalog =
         buildCatalog(std::move(poems), opt.source + "/famous.txt", opt.source + "/long_poems.txt");
-    corpusStage.done(std::to_string(tang) + " Tang and " + std::to_string(song) +
-                     " Song poems read; " + std::to_string(catalog.wholePoems) +
-                     " whole poems and " + std::to_string(catalog.partBoards) + " parts of " +
-                     std::to_string(catalog.cutPoems) + " long poems in the grades");
+    catalogStage.done(std::to_string(catalog.wholePoems) + " whole poems and " +
+                      std::to_string(catalog.partBoards) + " parts of " +
+                      std::to_string(catalog.cutPoems) + " long poems in the grades");
+
+    Stage secondStage("second");
+    Converter simplified("t2s.json");
+    std::set<std::string> authors;
+    for (const Poem& p : catalog.poems) authors.insert({p.author, p.sourceAuthor});
+    SecondCorpus second = readSecondCorpus(opt.secondCorpus, authors, simplified, threads);
+    CrossCheck check =
+        crossCheck(catalog.shipped, second, readVariants(opt.source + "/variants.txt"));
+    std::vector<Disagreement> open = unsettled(check.disagreements, corrections);
+    if (!open.empty()) {
+        for (const Disagreement& d : open) std::printf("%s\n", d.listLine().c_str());
+        std::fflush(stdout);
+        throw ContentError(correctionsPath,
+                           std::to_string(open.size()) + " of " +
+                               std::to_string(check.disagreements.size()) +
+                               " disagreements with the second corpus are neither fixed nor "
+                               "listed as variants (printed above as list lines)");
+    }
+    secondStage.done(std::to_string(second.poems.size()) + " poems read; " +
+                     std::to_string(check.disagreements.size()) +
+                     " known variants and gaps, every one listed");
 
     Converter traditional;
     Stage dataStage("data");
@@ -261,6 +295,8 @@ int main(int argc, char** argv) {
             opt.source = value();
         else if (a == "--corpus")
             opt.corpus = value();
+        else if (a == "--second-corpus")
+            opt.secondCorpus = value();
         else if (a == "--stamp")
             opt.stamp = value();
         else if (a == "--jobs")
@@ -268,7 +304,7 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(stderr,
                          "usage: poemgrid-content --out DIR [--source DIR] [--corpus DIR] "
-                         "[--stamp FILE] [--jobs N]\n");
+                         "[--second-corpus DIR] [--stamp FILE] [--jobs N]\n");
             return 2;
         }
     }

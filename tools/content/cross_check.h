@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/content/corpus.h"
+#include "tools/content/corrections.h"
+#include "tools/content/second_corpus.h"
+
+// Aligns every poem of the first corpus with the second corpus and lists where they disagree.
+namespace content {
+
+struct Disagreement {
+    std::string title;  // the poem as the first corpus names it (the correction list's WHERE)
+    std::string author;
+    std::string field;   // "text", "title", "author", "dates" or "unmatched"
+    std::string ours;    // the first corpus's reading, with one character around it for text
+    std::string theirs;  // the second corpus's reading at the same place
+
+    // The disagreement as a line of the correction list, for a reviewer to settle.
+    std::string listLine() const;
+};
+
+// Written variants of a character, each to the form we use.
+using VariantTable = std::map<std::string, std::string>;
+VariantTable readVariants(const std::string& path);
+
+struct CrossCheck {
+    std::vector<const SourcePoem*> matches;  // one per poem; null when the poem was not found
+    std::vector<Disagreement> disagreements;
+};
+
+CrossCheck crossCheck(const std::vector<const Poem*>& poems, const SecondCorpus& second,
+                      const VariantTable& variants);
+
+// The disagreements that no variant or unmatched line of the list settles. (A fix that was
+// applied has already made its disagreement go away.)
+std::vector<Disagreement> unsettled(const std::vector<Disagreement>& found,
+                                    const std::vector<Correction>& list);
+
+// The life dates a biography of the second corpus opens with, as "954—1001", or empty.
+std::string datesOfBiography(const std::string& text);
+
+}  // namespace content
