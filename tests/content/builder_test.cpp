@@ -64,4 +64,42 @@ TEST(ContentBuilder, MalformedCorpusEntryNamesFileAndLine) {
     EXPECT_FALSE(fs::exists(scratch.path() / "assets.tmp"));
 }
 
+TEST(ContentBuilder, MissingSecondCorpusStopsWithOneLine) {
+    ScratchDir scratch("nosecond");
+    fs::path out = scratch.path() / "assets";
+    Outcome r = run(builderProgram() + " --out " + shellQuoted(out) + " --second-corpus " +
+                    shellQuoted(scratch.path() / "none"));
+    EXPECT_EQ(r.exitCode, 1);
+    std::string last = r.output.substr(r.output.rfind('\n', r.output.size() - 2) + 1);
+    EXPECT_EQ(last, "poemgrid-content: " + (scratch.path() / "none/package.json").string() +
+                        ": the second corpus (chinese-poetry 2.0.1) is missing; "
+                        "scripts/install-deps fetches it\n");
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(ContentBuilder, DisagreementThatTheListDoesNotSettleFailsTheBuild) {
+    ScratchDir scratch("unsettled");
+    fs::path source = scratch.path() / "source";
+    fs::path real = fs::path(POEMGRID_SOURCE_DIR) / "tools/content";
+    for (const char* f : {"manifest.txt", "famous.txt", "long_poems.txt", "variants.txt"})
+        writeFile(source / f, readFile(real / f));
+    // The list without its variant line for 静夜思's third line.
+    std::string list = readFile(real / "corrections.txt");
+    const std::string line =
+        "夜思/李白\tvariant\t望明月\t望山月\tvariant reading found in the editions; the familiar "
+        "reading stays\n";
+    size_t at = list.find(line);
+    ASSERT_NE(at, std::string::npos);
+    list.erase(at, line.size());
+    writeFile(source / "corrections.txt", list);
+    fs::path out = scratch.path() / "assets";
+    Outcome r =
+        run(builderProgram() + " --out " + shellQuoted(out) + " --source " + shellQuoted(source));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("\n夜思/李白\ttext\t望明月\t望山月\t?\n"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("corrections.txt: 1 of "), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(out));
+}
+
 }  // namespace

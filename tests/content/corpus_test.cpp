@@ -6,6 +6,7 @@
 #include "tests/content/content_test_support.h"
 #include "tools/content/catalog.h"
 #include "tools/content/corpus.h"
+#include "tools/content/corrections.h"
 #include "tools/content/text_util.h"
 
 namespace {
@@ -113,9 +114,11 @@ class RealCatalog : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         std::string src = std::string(POEMGRID_SOURCE_DIR) + "/tools/content/";
+        std::vector<Poem> poems = content::readCorpus("/usr/share/games/fortunes");
+        content::applyCorrections(poems, content::readCorrections(src + "corrections.txt"),
+                                  "corrections.txt");
         catalog_ = new content::Catalog(
-            content::buildCatalog(content::readCorpus("/usr/share/games/fortunes"),
-                                  src + "famous.txt", src + "long_poems.txt"));
+            content::buildCatalog(std::move(poems), src + "famous.txt", src + "long_poems.txt"));
     }
     static void TearDownTestSuite() { delete catalog_; }
     static content::Catalog* catalog_;
@@ -142,7 +145,7 @@ TEST_F(RealCatalog, GradesHoldPlayableBoardsInSizeOrder) {
             }
         }
     }
-    EXPECT_EQ(c.grades[0].front().title, "夜思");  // the best known poem comes first
+    EXPECT_EQ(c.grades[0].front().title, "静夜思");  // the best known poem comes first
     EXPECT_EQ(c.wholePoems + c.partBoards, 375);
 }
 

@@ -136,6 +136,16 @@ const Fault kFaults[] = {
          writeFile(a / "strData.xml", text);
      },
      "strData.xml: confuse-length: "},
+    {"listed_misprint_back",
+     [](const fs::path& a) {
+         sql(a / "mesk",
+             "UPDATE poem_tb SET content = replace(content, '涕下', '泪下') "
+             "WHERE title = '登幽州台歌'");
+     },
+     "mesk: listed-misprint: poem_tb 《登幽州台歌》 holds \"独怆然而泪下\" again"},
+    {"misspelt_poet_back",
+     [](const fs::path& a) { replaceInFile(a / "clsrw/dicData.xml", "韩翃", "韩翎"); },
+     "clsrw/dicData.xml: listed-misprint: riddle key "},
     {"missing_picture", [](const fs::path& a) { fs::remove(a / "tr/btn_resume_on.png"); },
      "tr/btn_resume_on.png: missing-file: "},
     {"missing_frame",

@@ -241,14 +241,20 @@ class Checker {
         out.matches.push_back(best);
         const Text& theirs = texts_[bestIndex];
         textDisagreements(p, ours, theirs, bestSteps, disagree);
-        std::vector<std::string> names = titleNames(best->title);
-        if (std::find(names.begin(), names.end(), baseTitle(p.title)) == names.end() &&
-            std::find(names.begin(), names.end(), p.title) == names.end())
+        std::vector<std::string> names = titleNames(normalized(best->title));
+        if (std::find(names.begin(), names.end(), normalized(baseTitle(p.title))) == names.end() &&
+            std::find(names.begin(), names.end(), normalized(p.title)) == names.end())
             disagree("title", p.title, best->title);
         if (best->author != p.author) disagree("author", p.author, best->author);
     }
 
   private:
+    std::string normalized(const std::string& text) const {
+        std::string out;
+        eachCode(text, [&](char32_t c) { out += utf8(standard(variants_, c)); });
+        return out;
+    }
+
     static unsigned long long key(const Text& t, size_t i) {
         unsigned long long k = 0;
         for (size_t j = i; j < i + 4; ++j) k = (k << 16) | (t.chars[j] & 0xFFFF);

@@ -13,6 +13,8 @@ void checkDatabase(const std::string& assets, const std::string& name, Report& r
 void checkStrings(const std::string& assets, const std::string& name, Report& report);
 void checkRiddles(const std::string& assets, const std::string& name, Report& report);
 void checkFiles(const std::string& assets, const content::Manifest& manifest, Report& report);
+// The correction list's mended misprints, names and titles stay mended.
+void checkCorrections(const std::string& assets, const std::string& listPath, Report& report);
 
 // Helpers shared by the checks.
 size_t charCount(const std::string& text);

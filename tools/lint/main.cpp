@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     lint::checkFiles(assets, *manifest, report);
+    lint::checkCorrections(assets, POEMGRID_CORRECTIONS, report);
     std::fflush(stdout);
     if (report.count()) {
         std::fprintf(stderr, "poemgrid-lint: %d problem%s in %s\n", report.count(),

@@ -1,0 +1,146 @@
+// The correction list: a misprint, a misspelt poet or an old title that the list mends must not
+// come back into the simplified content.
+#include <sqlite3.h>
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <set>
+
+#include "tools/content/corrections.h"
+#include "tools/content/text_util.h"
+#include "tools/lint/checks.h"
+
+namespace lint {
+namespace {
+
+struct Text {
+    std::string where;  // "poem_tb 《title》", "riddle key answer12" …
+    std::string title;
+    std::string text;                 // the pieces run together
+    std::vector<std::string> pieces;  // the columns, the options, the board lines
+};
+
+bool hasTitle(const Text& t, const std::string& title) {
+    if (t.title == title || t.text.find("《" + title + "》") != std::string::npos) return true;
+    for (const std::string& p : t.pieces)
+        if (p == title) return true;
+    return false;
+}
+
+std::vector<Text> databaseTexts(const std::string& path, Report& report) {
+    std::vector<Text> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;  // the database check reports it
+    }
+    struct Query {
+        const char* sql;
+        const char* what;
+    };
+    const Query queries[] = {
+        {"select title, author || '|' || content || '|' || content_more from poem_tb", "poem_tb"},
+        {"select title, content from sckp_tb", "sckp_tb"},
+        {"select title, author || '|' || content_more from poems_tb", "poems_tb"},
+        {"select '', question || '|' || option || '|' || review from question_tb", "question_tb"},
+        {"select title, author || '|' || answer || '|' || content_more from ggxs_tb", "ggxs_tb"},
+    };
+    for (const Query& q : queries) {
+        std::pair<std::vector<Text>*, const char*> ctx{&out, q.what};
+        auto row = [](void* data, int n, char** v, char**) -> int {
+            auto* c = static_cast<std::pair<std::vector<Text>*, const char*>*>(data);
+            if (n == 2 && v[0] && v[1]) {
+                std::string text = v[1];
+                std::vector<std::string> pieces = splitLikeGame(text, "|");
+                // Board lines and display lines are read as one run of text.
+                content::replaceAll(text, "|", "");
+                content::replaceAll(text, "\n", "");
+                std::string where =
+                    std::string(c->second) + (*v[0] ? " 《" + std::string(v[0]) + "》" : " row");
+                c->first->push_back({where, v[0], text, pieces});
+            }
+            return 0;
+        };
+        char* error = nullptr;
+        if (sqlite3_exec(db, q.sql, row, &ctx, &error) != SQLITE_OK)
+            report.problem(path, "table-columns", error ? error : "query fails");
+        sqlite3_free(error);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+std::vector<Text> riddleTexts(const std::string& path) {
+    std::vector<Text> out;
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str())) return out;  // the dictionary check reports it
+    pugi::xml_node dict = doc.child("plist").child("dict");
+    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key"))
+        out.push_back({std::string("riddle key ") + key.text().get(),
+                       "",
+                       key.next_sibling("string").text().get(),
+                       {key.next_sibling("string").text().get()}});
+    return out;
+}
+
+// The titles a fixed poem now goes by: mended or split ones, and its parts "title（一）".
+std::set<std::string> titlesOf(const content::Correction& fix,
+                               const std::vector<content::Correction>& list) {
+    std::set<std::string> out{fix.title};
+    for (const content::Correction& c : list) {
+        if (c.title != fix.title || c.author != fix.author) continue;
+        if (c.field == "title") out.insert(c.to);
+        if (c.field == "split") {
+            size_t bar = c.to.find('|');
+            out.insert(c.to.substr(0, bar));
+            out.insert(c.to.substr(bar + 1));
+        }
+    }
+    return out;
+}
+
+bool belongs(const std::string& rowTitle, const std::set<std::string>& titles) {
+    for (const std::string& t : titles)
+        if (rowTitle == t || content::startsWith(rowTitle, t + "（")) return true;
+    return false;
+}
+
+}  // namespace
+
+void checkCorrections(const std::string& assets, const std::string& listPath, Report& report) {
+    std::vector<content::Correction> list;
+    try {
+        list = content::readCorrections(listPath);
+    } catch (const content::ContentError& e) {
+        report.problem(listPath, "correction-list", e.what());
+        return;
+    }
+    const std::string dbName = "mesk", riddleName = "clsrw/dicData.xml";
+    if (!std::filesystem::exists(assets + "/" + dbName)) return;  // reported as missing
+    std::vector<Text> rows = databaseTexts(assets + "/" + dbName, report);
+    std::vector<Text> riddles = riddleTexts(assets + "/" + riddleName);
+    for (const content::Correction& c : list) {
+        if (c.field == "text") {
+            std::set<std::string> titles = titlesOf(c, list);
+            for (const Text& r : rows)
+                if (belongs(r.title, titles) && r.text.find(c.from) != std::string::npos)
+                    report.problem(dbName, "listed-misprint",
+                                   r.where + " holds \"" + c.from +
+                                       "\" again (corrections.txt line " + std::to_string(c.line) +
+                                       ": " + c.to + ")");
+        } else if (c.field == "author" || c.field == "title") {
+            // A misspelt name or an old title may not stand anywhere.
+            for (const auto* set : {&rows, &riddles})
+                for (const Text& r : *set)
+                    if (c.field == "title" ? hasTitle(r, c.from)
+                                           : r.text.find(c.from) != std::string::npos)
+                        report.problem(set == &rows ? dbName : riddleName, "listed-misprint",
+                                       r.where + " holds the " + c.field + " \"" + c.from +
+                                           "\" again (corrections.txt line " +
+                                           std::to_string(c.line) + ": " + c.to + ")");
+        }
+    }
+}
+
+}  // namespace lint
