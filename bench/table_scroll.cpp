@@ -57,7 +57,8 @@ void BM_TableScrollFrame(benchmark::State& state) {
     scene = nullptr;
     director.reset();
 }
-// Points moved per frame: a slow drag, a fling, and a jump past a whole screen.
-BENCHMARK(BM_TableScrollFrame)->Arg(8)->Arg(60)->Arg(1500);
+// Points moved per frame (not rows: bench_table_rows compares row counts): a slow drag, a
+// fling, and a jump past a whole screen, which refills every cell in view each frame.
+BENCHMARK(BM_TableScrollFrame)->ArgName("points_per_frame")->Arg(8)->Arg(60)->Arg(1500);
 
 }  // namespace

@@ -152,6 +152,20 @@ TEST_F(TableViewTest, AThousandRowsNeverHoldMoreThanTheViewPlusOne) {
     EXPECT_EQ(table_->cellsInUse() + table_->queuedCells(), static_cast<std::size_t>(rows.made));
 }
 
+TEST_F(TableViewTest, AHundredThousandRowsHoldOnlyTheRowsInViewWhereverTheyJump) {
+    Rows rows(uniform(100000));
+    show(rows);
+    const float top = table_->contentOffset().y;
+    // The first rows, the last, the middle, one row apart, and back to the top.
+    for (float y : {top, 0.0f, top / 2, top / 2 + kRowHeight, top / 2 - 0.5f, -kRowHeight, top}) {
+        table_->setContentOffset({0, y});
+        expectCellsMatchView(rows);
+        ASSERT_LE(static_cast<std::size_t>(rows.made), kMostInView);
+    }
+    EXPECT_NE(table_->cellAtIndex(0), nullptr);
+    EXPECT_EQ(table_->indexAt({1, 1}), 99999);
+}
+
 TEST_F(TableViewTest, CellTouchedOnlyForATapThatDoesNotMove) {
     Rows rows(uniform(100));
     show(rows);
