@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,9 @@
 #include "game/dialogs/finish_dlg_layer.h"
 #include "game/modes/poem/box.h"
 #include "game/modes/poem/game_layer.h"
+#include "game/modes/riddle/clsrw_box.h"
+#include "game/modes/riddle/clsrw_game_layer.h"
+#include "game/modes/riddle/clsrw_kong_box.h"
 #include "game/screens/list_layer.h"
 #include "game/screens/select_game.h"
 #include "game/screens/select_pass_layer.h"
@@ -29,6 +33,8 @@ constexpr const char* kSettle = "wait 1";
 constexpr engine::Vec2 kHelpTap{360, 640};
 constexpr engine::Vec2 kTitleTip{400, 915};
 constexpr engine::Vec2 kMeaningTip{520, 915};
+constexpr engine::Vec2 kRiddleClueTip{495, 720};
+constexpr engine::Vec2 kRiddleRevealTip{620, 720};
 
 // Reading the running poem pass, as a player looking at the board would.
 bool isHome(const GameLayer& layer, Box* box) {
@@ -108,6 +114,38 @@ std::function<std::vector<std::string>()> tapNextInFinishDlg() {
         return {tap(buttons[2]->worldAnchorPosition()), "wait 6"};
     };
 }
+
+// The taps that fill every empty slot of the running riddle, read off its candidates: the
+// answer's own tiles when `right`, else tiles of characters the answer lacks; then one wait of
+// `settle` s, once. None when no riddle is up or its row is full.
+std::function<std::vector<std::string>()> fillRiddleRow(bool right, double settle) {
+    auto done = std::make_shared<bool>(false);
+    return [right, settle, done]() -> std::vector<std::string> {
+        clsrw_GameLayer* layer = g_clsrw_mainlayer;
+        if (!layer || *done) return {};
+        *done = true;
+        const std::string& answer = layer->answerText;
+        std::vector<std::string> taps;
+        std::vector<const clsrw_Box*> used;
+        for (std::size_t i = 0; i < layer->kongBoxes.size(); ++i) {
+            if (!layer->kongBoxes[i]->isEmpty() || answer.size() < (i + 1) * 3) continue;
+            const std::string want = answer.substr(i * 3, 3);
+            for (const auto& box : layer->boxes) {
+                const bool fits =
+                    right ? want == box->zi : answer.find(box->zi) == std::string::npos;
+                if (!box->isVisible() || !fits ||
+                    std::find(used.begin(), used.end(), box.get()) != used.end())
+                    continue;
+                used.push_back(box.get());
+                taps.push_back(tap(box->worldAnchorPosition()));
+                break;
+            }
+        }
+        if (taps.empty()) return {};
+        taps.push_back("wait " + std::to_string(settle));
+        return taps;
+    };
+}
 }  // namespace
 
 // The walk through the screens, in the order a player meets them. Screens that land later add
@@ -150,5 +188,16 @@ std::vector<GameTourStop> gameTour() {
         {"poem-next-pass", {}, tapNextInFinishDlg()},
         {"poem-game-over", {}, playBoard(wastedSwap, 2.0)},
         {"poem-list-by-back", {"key back", kSettle}},
+        // The riddle: its map, the first riddle while its candidates arrive, a second clue
+        // bought, a wrong row blinking red, a revealed character, and the riddle solved.
+        {"riddle-map",
+         {"key back", kSettle, "key back", kSettle, tap(SelectGame::modePosition(3)), kSettle}},
+        {"riddle-pass-arriving", {"tap 135 1031", "wait 0.6"}},
+        {"riddle-second-clue", {"wait 1", tap(kRiddleClueTip), "wait 0.6"}},
+        // Caught while the red characters show (each blink is 0.4 s, shown in its second half).
+        {"riddle-wrong-answer", {}, fillRiddleRow(false, 0.3)},
+        {"riddle-revealed", {"wait 2", tap(kRiddleRevealTip), "wait 1"}},
+        // The row blinks for 1 s, then the dialog slides in over 0.4 s.
+        {"riddle-finish", {}, fillRiddleRow(true, 1.6)},
     };
 }
