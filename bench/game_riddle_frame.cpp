@@ -17,8 +17,8 @@
 #include "game/modes/riddle/clsrw_box.h"
 #include "game/modes/riddle/clsrw_game_layer.h"
 #include "game/screens/clsrw_loading_scene.h"
+#include "platform/core/sdl_render_backend.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/sdl/sdl_render_backend.h"
 
 namespace {
 

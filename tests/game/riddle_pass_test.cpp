@@ -452,6 +452,19 @@ TEST_F(RiddleTest, WithOnePointTheRevealIsRefusedAndTheClueSold) {
     EXPECT_EQ(effects(), std::vector<std::string>{"alert.mp3"});
     EXPECT_EQ(labelAt(board, 3), nullptr);
     EXPECT_EQ(layer()->paperTipIndex, 2);
+
+    // The rating button of the box pays 50 points, shown at once.
+    game().wait(0.9);
+    engine::MenuItem* rateButton = nullptr;
+    for (engine::Node* node : game().nodes()) {
+        auto* item = dynamic_cast<engine::MenuItem*>(node);
+        if (item && game_test::GameSession::normalPicture(*item) == "mark_btn1.png")
+            rateButton = item;
+    }
+    ASSERT_NE(rateButton, nullptr);
+    game().tap(rateButton->worldAnchorPosition());
+    EXPECT_EQ(g_userData.allScore, 50);
+    EXPECT_EQ(scoreShown(), 50);
 }
 
 TEST_F(RiddleTest, TheThirdRevealTipOfTheRunAsksForAnAdvertisementEvenWithoutScore) {

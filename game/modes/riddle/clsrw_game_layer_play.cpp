@@ -177,7 +177,7 @@ void clsrw_GameLayer::papertipscoreFlyEnd() {
 void clsrw_GameLayer::showShop(engine::MenuItem*) {}
 
 void clsrw_GameLayer::showNormalTip(const std::string& picture, bool withRateButton) {
-    g_showNormalTipBox(this, picture, 920, withRateButton);
+    g_showNormalTipBox(this, picture, 920, withRateButton, [this] { updateLabels(); });
 }
 
 void clsrw_GameLayer::showADS() {
