@@ -254,10 +254,10 @@ TEST_F(RiddleTest, TilesFillTheFirstEmptySlotAndARightRowEarnsFivePoints) {
         EXPECT_EQ(slot(i)->charLabel()->color(), engine::colors::black);
     }
     EXPECT_FALSE(layer()->bCanPlay);
-    // The row blinks for a second, then the dialog opens over the solved riddle.
+    // The riddle is paid for at once; the row blinks for a second, then the dialog opens.
+    EXPECT_EQ(g_userData.allScore, 15);
     game().wait(0.9);
     EXPECT_EQ(dialog(), nullptr);
-    EXPECT_EQ(g_userData.allScore, 10);
     game().wait(0.2);
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->localZOrder(), 666);
@@ -285,6 +285,18 @@ TEST_F(RiddleTest, SolvingTheNewestRiddleOpensTheNextAndTheLastStaysTheLast) {
         EXPECT_EQ(g_userData.clsrwPassNum, expected);
         EXPECT_EQ(storedInt("CLSRW_PASSNUM"), expected);
     }
+}
+
+TEST_F(RiddleTest, LeavingWhileTheRightRowBlinksKeepsTheRiddleSolved) {
+    g_userData.allScore = 10;
+    startPass(1);
+    spell(answerOf(2));
+    game().tap(kUpButton);
+    game().wait(1.5);
+    ASSERT_NE(game().findByClass("LevelView"), nullptr);
+    EXPECT_EQ(g_userData.allScore, 15);
+    EXPECT_EQ(storedInt("All_Score"), 15);
+    EXPECT_EQ(storedInt("CLSRW_PASSNUM"), 2);
 }
 
 TEST_F(RiddleTest, AWrongRowBlinksRedAndGivesBackOnlyThePlayersTiles) {

@@ -1,7 +1,6 @@
 // Set-up of the riddle play layer, the building of a pass and the ways out of it.
 #include "game/modes/riddle/clsrw_game_layer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
@@ -108,8 +107,9 @@ std::string clsrw_GameLayer::passRefusal() const {
                " is not made of 3-byte characters";
     if (charCount(answerText) >= kCandidateCount)
         return "the answer of riddle " + std::to_string(passNum) + " has " +
-               std::to_string(charCount(answerText)) + " characters, more than " +
-               std::to_string(kCandidateCount) + " tiles hold";
+               std::to_string(charCount(answerText)) + " characters; " +
+               std::to_string(kCandidateCount - 1) + " at most fit among the " +
+               std::to_string(kCandidateCount) + " tiles";
     if (charCount(confuseStr) < kMinFillerChars)
         return "confuse_str has " + std::to_string(charCount(confuseStr)) +
                " characters; the riddle tiles need " + std::to_string(kMinFillerChars);
@@ -119,6 +119,7 @@ std::string clsrw_GameLayer::passRefusal() const {
 void clsrw_GameLayer::internalNextPass() {
     paperTipIndex = 1;
     bCanPlay = true;
+    bPassCredited = false;
     // A right or wrong display still running belongs to the pass being replaced.
     stopActionByTag(kResultActionTag);
     updateLabels();
@@ -164,7 +165,7 @@ void clsrw_GameLayer::createBoxes() {
     const int a = charCount(answerText);
     srand48(static_cast<long>(engine::wallClock().now()));
     const int c = charCount(confuseStr);
-    const int r = static_cast<int>(lrand48() % (c - 33));
+    const int r = static_cast<int>(lrand48() % (c - (kMinFillerChars - 1)));
     const std::string text = answerText + confuseStr.substr(static_cast<std::size_t>(r) * 3,
                                                             static_cast<std::size_t>(32 - a) * 3);
 

@@ -110,9 +110,13 @@ class clsrw_GameLayer : public engine::Layer {
     int paperTipIndex = 1;
     // The answer of the running pass ("" when the pass is refused).
     std::string answerText;
+    // The running pass has been solved and paid for.
+    bool bPassCredited = false;
 
   private:
     void showResult(bool right);
+    // The solved riddle's points and progress, saved once per pass.
+    void creditSolvedPass();
     // Charges a tip at once and flies its cost up from the score button.
     void payForTip(int cost, engine::Color3 color, void (clsrw_GameLayer::*flyEnd)());
     void refuseTip();

@@ -57,6 +57,8 @@ int clsrw_GameLayer::checkResult(bool display) {
 void clsrw_GameLayer::showResult(bool right) {
     // Until the display ends nothing may change the row: no tile, no tip, no tap on a slot.
     bCanPlay = false;
+    // A player who leaves while the right row blinks has still solved the riddle.
+    if (right) creditSolvedPass();
     lockKongBoxes();
     std::vector<engine::Ref<engine::Action>> blinks;
     for (const auto& slot : kongBoxes) {
@@ -91,13 +93,18 @@ void clsrw_GameLayer::cleanTianKong() {
     bCanPlay = true;
 }
 
-void clsrw_GameLayer::showFinishDlg() {
+void clsrw_GameLayer::creditSolvedPass() {
+    if (bPassCredited) return;
+    bPassCredited = true;
     UserData& user = g_userData;
     if (passNum >= user.clsrwPassNum) user.clsrwPassNum = passNum + 1;
     if (user.clsrwPassNum > kLastRiddle) user.clsrwPassNum = kLastRiddle;
     user.allScore += kPassScore;
     g_clsrw_saveUserData();
+}
 
+void clsrw_GameLayer::showFinishDlg() {
+    creditSolvedPass();
     if (getChildByTag(kFinishDlgTag)) return;
     CLSRW_FINISH_DLG_PARA para;
     para.answerText = answerText;

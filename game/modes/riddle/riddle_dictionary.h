@@ -22,8 +22,9 @@ std::string answerKey(int pass);
 std::string clueKey(int pass, int clue);
 std::string explainKey(int pass);
 
-// The texts of a pass. A missing key reads as "" with one warning naming the pass; a pass
-// outside 1 to 162 reads as "" without a lookup.
+// The texts of a pass; a pass outside 1 to 162 reads as "" without a lookup. A missing clue or
+// explanation reads as "" with one warning naming the pass; a missing answer reads as "" and is
+// reported by the play layer, which refuses the riddle.
 std::string answer(int pass);
 std::string clue(int pass, int clue);
 std::string explain(int pass);
