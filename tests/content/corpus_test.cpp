@@ -125,24 +125,40 @@ class RealCatalog : public testing::Test {
 };
 content::Catalog* RealCatalog::catalog_ = nullptr;
 
-TEST_F(RealCatalog, GradesHoldPlayableBoardsInSizeOrder) {
+TEST_F(RealCatalog, GradesHoldPlayableBoardsInSizeOrderAndLongPoemsWhole) {
     const content::Catalog& c = *catalog_;
     int last = 0;
     std::set<std::string> joined;
     for (size_t g = 0; g < 4; ++g) {
         ASSERT_EQ(c.grades[g].size(), static_cast<size_t>(content::kGradeSizes[g]));
-        for (const content::Board& b : c.grades[g]) {
-            EXPECT_GE(b.cells(), last) << b.title;
-            last = b.cells();
-            EXPECT_LE(b.rows(), 8) << b.title;
-            EXPECT_LE(b.cols(), 9) << b.title;
-            if (g > 0) {
-                EXPECT_TRUE(joined.insert(b.title).second) << "repeated " << b.title;
-            }
+        const std::vector<content::Board>& grade = c.grades[g];
+        for (size_t i = 0; i < grade.size();) {
+            const content::Board& b = grade[i];
+            // A long poem's parts follow each other in order and hold every line once.
+            size_t end = i + 1;
+            int largest = b.cells();
             if (b.part) {
-                EXPECT_NE(b.title.find("（" + content::chineseNumber(b.part) + "）"),
-                          std::string::npos);
+                EXPECT_EQ(b.part, 1) << b.title;
+                size_t next = 0;
+                for (end = i; end < grade.size() && grade[end].poem == b.poem; ++end) {
+                    EXPECT_EQ(grade[end].part, static_cast<int>(end - i) + 1) << grade[end].title;
+                    EXPECT_EQ(static_cast<size_t>(grade[end].firstClause), next);
+                    next += grade[end].clauses.size();
+                    largest = std::max(largest, grade[end].cells());
+                }
+                EXPECT_EQ(next, b.poem->clauses.size()) << b.title;
+                EXPECT_EQ(static_cast<int>(end - i), b.partCount) << b.title;
             }
+            EXPECT_GE(largest, last) << b.title;
+            last = largest;
+            for (size_t k = i; k < end; ++k) {
+                EXPECT_LE(grade[k].rows(), 8) << grade[k].title;
+                EXPECT_LE(grade[k].cols(), 9) << grade[k].title;
+                if (g > 0) {
+                    EXPECT_TRUE(joined.insert(grade[k].title).second) << "repeated " << b.title;
+                }
+            }
+            i = end;
         }
     }
     EXPECT_EQ(c.grades[0].front().title, "静夜思");  // the best known poem comes first

@@ -146,6 +146,13 @@ const Fault kFaults[] = {
     {"misspelt_poet_back",
      [](const fs::path& a) { replaceInFile(a / "clsrw/dicData.xml", "韩翃", "韩翎"); },
      "clsrw/dicData.xml: listed-misprint: riddle key "},
+    {"partial_long_poem",
+     [](const fs::path& a) {
+         sql(a / "mesk",
+             "DELETE FROM sckp_tb WHERE title = '长恨歌（十五）';"
+             "DELETE FROM poems_tb WHERE title = '长恨歌（十五）'");
+     },
+     "mesk: partial-long-poem: 《长恨歌》 ships lines 1 to 112 of 120"},
     {"missing_picture", [](const fs::path& a) { fs::remove(a / "tr/btn_resume_on.png"); },
      "tr/btn_resume_on.png: missing-file: "},
     {"missing_frame",

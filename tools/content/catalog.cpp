@@ -91,36 +91,47 @@ std::vector<std::pair<int, int>> cutParts(const std::vector<std::string>& clause
     return parts;
 }
 
-struct Ranked {
-    Board board;
-    int fame = INT_MAX;
-    std::tuple<int, int, int, int, int> key;
-    void rank() { key = {board.cells(), board.rows(), fame, board.part, board.poem->order}; }
+// What the grades are filled with: a whole poem, or every part of a long poem, which always
+// stand together, in order, in one grade.
+struct Unit {
+    std::vector<Board> boards;
+    std::tuple<int, int, int, int> key;  // largest board, most rows, fame, corpus order
+
+    void rank(int fame) {
+        int cells = 0, rows = 0;
+        for (const Board& b : boards) {
+            cells = std::max(cells, b.cells());
+            rows = std::max(rows, b.rows());
+        }
+        key = {cells, rows, fame, boards.front().poem->order};
+    }
 };
 
-const std::tuple<int, int, int, int, int>& sortKey(const Ranked& r) {
-    return r.key;
-}
-
-// Fills the four grades from the pool in board-size order; titles of grades 2 to 4 stay
-// unique because those grades are joined on the title.
-bool assignGrades(std::vector<Ranked> pool, std::array<std::vector<Board>, 4>& grades) {
+// Fills the four grades from the pool in board-size order. A unit that does not fit in what is
+// left of a grade is left out, so that no poem is ever split across grades; titles of grades 2
+// to 4 stay unique because those grades are joined on the title.
+bool assignGrades(std::vector<Unit> pool, std::array<std::vector<Board>, 4>& grades) {
     std::stable_sort(pool.begin(), pool.end(),
-                     [](const Ranked& a, const Ranked& b) { return sortKey(a) < sortKey(b); });
+                     [](const Unit& a, const Unit& b) { return a.key < b.key; });
     for (auto& g : grades) g.clear();
     std::set<std::string> joinedTitles;
     size_t grade = 0;
-    for (const Ranked& r : pool) {
+    for (const Unit& u : pool) {
         while (grade < 4 && grades[grade].size() == static_cast<size_t>(kGradeSizes[grade]))
             ++grade;
         if (grade == 4) break;
+        if (grades[grade].size() + u.boards.size() > static_cast<size_t>(kGradeSizes[grade]))
+            continue;
         if (grade > 0) {
-            if (joinedTitles.count(r.board.title)) continue;
-            joinedTitles.insert(r.board.title);
+            bool taken = false;
+            for (const Board& b : u.boards) taken = taken || joinedTitles.count(b.title);
+            if (taken) continue;
+            for (const Board& b : u.boards) joinedTitles.insert(b.title);
         }
-        grades[grade].push_back(r.board);
+        for (const Board& b : u.boards) grades[grade].push_back(b);
     }
-    return grade == 4 || (grade == 3 && grades[3].size() == static_cast<size_t>(kGradeSizes[3]));
+    while (grade < 4 && grades[grade].size() == static_cast<size_t>(kGradeSizes[grade])) ++grade;
+    return grade == 4;
 }
 
 std::string couplet(const std::vector<std::string>& clauses, size_t first) {
@@ -152,58 +163,46 @@ class Builder {
     }
 
     void grades(const std::vector<TitleAuthor>& longPoems) {
-        std::vector<Ranked> pool;
+        std::vector<Unit> pool;
         for (const Poem& p : c_.poems) {
             if (p.clauses.size() > 8 || !p.boardable || !showableTitle(p.title, 14)) continue;
-            Ranked r;
-            r.board.poem = &p;
-            r.board.title = p.title;
-            r.board.clauses = p.clauses;
-            r.fame = fameOf(p);
-            r.rank();
-            pool.push_back(r);
+            Board b;
+            b.poem = &p;
+            b.title = p.title;
+            b.clauses = p.clauses;
+            Unit u;
+            u.boards.push_back(b);
+            u.rank(fameOf(p));
+            pool.push_back(u);
         }
-        // Parts of the long poems, first parts of every poem before second parts.
-        std::vector<std::vector<Ranked>> partsByPoem;
+        // A long poem is cut into parts at sentence ends and ships whole or not at all: a poem
+        // with a line too long for the board is left out.
         for (const TitleAuthor& ta : longPoems) {
             const Poem* poem = nullptr;
             for (const Poem& p : c_.poems)
                 if (p.title == ta.title && p.author == ta.author) poem = &p;
-            if (!poem || poem->clauses.size() <= 8 || !showableTitle(poem->title, 11)) continue;
+            if (!poem || poem->clauses.size() <= 8 || !showableTitle(poem->title, 11) ||
+                !validClauses(poem->clauses))
+                continue;
             std::vector<std::pair<int, int>> cuts = cutParts(poem->clauses);
-            std::vector<Ranked> parts;
+            if (cuts.empty()) continue;
+            Unit u;
             for (size_t k = 0; k < cuts.size(); ++k) {
-                Ranked r;
-                r.board.poem = poem;
-                r.board.part = static_cast<int>(k) + 1;
-                r.board.partCount = static_cast<int>(cuts.size());
-                r.board.firstClause = cuts[k].first;
-                r.board.clauses.assign(poem->clauses.begin() + cuts[k].first,
-                                       poem->clauses.begin() + cuts[k].second);
-                r.board.title = poem->title + "（" + chineseNumber(r.board.part) + "）";
-                r.rank();
-                if (validClauses(r.board.clauses)) parts.push_back(r);
+                Board b;
+                b.poem = poem;
+                b.part = static_cast<int>(k) + 1;
+                b.partCount = static_cast<int>(cuts.size());
+                b.firstClause = cuts[k].first;
+                b.clauses.assign(poem->clauses.begin() + cuts[k].first,
+                                 poem->clauses.begin() + cuts[k].second);
+                b.title = poem->title + "（" + chineseNumber(b.part) + "）";
+                u.boards.push_back(b);
             }
-            partsByPoem.push_back(parts);
+            u.rank(fameOf(*poem));
+            pool.push_back(u);
         }
-        std::vector<Ranked> queue;
-        for (size_t round = 0;; ++round) {
-            bool any = false;
-            for (const auto& parts : partsByPoem) {
-                if (round < parts.size()) {
-                    queue.push_back(parts[round]);
-                    any = true;
-                }
-            }
-            if (!any) break;
-        }
-        c_.wholePoems = static_cast<int>(pool.size());
-        size_t used = 0;
-        while (!assignGrades(pool, c_.grades)) {
-            if (used == queue.size())
-                throw ContentError("long_poems.txt", "too few poems to fill the four grades");
-            pool.push_back(queue[used++]);
-        }
+        if (!assignGrades(pool, c_.grades))
+            throw ContentError("long_poems.txt", "too few poems to fill the four grades");
         std::set<std::string> cut;
         c_.wholePoems = 0;
         c_.partBoards = 0;
@@ -618,11 +617,12 @@ PoemNotes notesFor(const Board& board, const Catalog& catalog) {
                         formName(board.clauses) + "诗，共" + chineseNumber(lines) + "句，" +
                         chineseNumber(chars) + "字。首句是“" + first + "”。";
     } else {
-        notes.explain = "《" + p.title + "》第" + chineseNumber(board.part) + "段，" + p.dynasty +
-                        "代" + p.author + "作。全诗共" +
-                        chineseNumber(static_cast<int>(p.clauses.size())) + "句，本段是第" +
-                        chineseNumber(board.firstClause + 1) + "至" +
-                        chineseNumber(board.firstClause + lines) + "句，首句是“" + first + "”。";
+        notes.explain = "《" + p.title + "》全诗" +
+                        chineseNumber(static_cast<int>(p.clauses.size())) + "句，分作" +
+                        chineseNumber(board.partCount) + "段；此为第" + chineseNumber(board.part) +
+                        "段，第" + chineseNumber(board.firstClause + 1) + "至" +
+                        chineseNumber(board.firstClause + lines) + "句，首句是“" + first + "”。" +
+                        p.dynasty + "代" + p.author + "作。";
     }
     int count = 0;
     std::vector<std::string> others;

@@ -99,22 +99,84 @@ class DatabaseCheck {
                                            " poems, wants " +
                                            std::to_string(kGradeSizes[grade - 1]));
             if (grade >= 2) joined(db, grade, q.rows);
+            // The parts of a long poem stand together and count as one board of their largest
+            // size; every other board is at least as large as the one before it.
+            std::vector<int> cells(q.rows.size(), 0);
             for (size_t i = 0; i < q.rows.size(); ++i) {
                 const Row& r = q.rows[i];
                 std::string at = where + " pass " + std::to_string(i + 1) + " 《" + r[0] + "》";
                 for (size_t c : {0, 1, 3, 4, 5, 6, 7})
                     if (r[c].empty())
                         problem("empty-text", at + ": empty column " + std::to_string(c + 1));
-                int cells = board(r[3], at);
-                if (cells > 0 && cells < lastCells)
-                    problem("pass-order", at + " is a smaller board (" + std::to_string(cells) +
+                cells[i] = board(r[3], at);
+                parts_.push_back({grade, static_cast<int>(i), r[0], r[5]});
+            }
+            for (size_t i = 0; i < q.rows.size();) {
+                size_t end = i + 1;
+                std::string base = partOf(q.rows[i][0]).first;
+                while (!base.empty() && end < q.rows.size() && partOf(q.rows[end][0]).first == base)
+                    ++end;
+                int largest = *std::max_element(cells.begin() + static_cast<long>(i),
+                                                cells.begin() + static_cast<long>(end));
+                std::string at =
+                    where + " pass " + std::to_string(i + 1) + " 《" + q.rows[i][0] + "》";
+                if (largest > 0 && largest < lastCells)
+                    problem("pass-order", at + " is a smaller board (" + std::to_string(largest) +
                                               " cells) than 《" + lastTitle + "》 before it (" +
                                               std::to_string(lastCells) + ")");
-                if (cells > 0) {
-                    lastCells = cells;
-                    lastTitle = r[0];
+                if (largest > 0) {
+                    lastCells = largest;
+                    lastTitle = q.rows[end - 1][0];
                 }
+                i = end;
             }
+        }
+        longPoems();
+    }
+
+    // A long poem ships whole or not at all: its parts （一）, （二）… stand in order, one after
+    // the other in one grade, and the lines their notes name cover the poem from first to last.
+    void longPoems() {
+        std::map<std::string, std::vector<const Part*>> byPoem;
+        for (const Part& p : parts_)
+            if (!partOf(p.title).first.empty()) byPoem[partOf(p.title).first].push_back(&p);
+        for (const auto& [poem, list] : byPoem) {
+            std::string at = "《" + poem + "》";
+            int next = 1, lastLine = 0, total = -1;
+            for (size_t k = 0; k < list.size(); ++k) {
+                const Part& p = *list[k];
+                if (p.grade != list[0]->grade || p.index != list[0]->index + static_cast<int>(k)) {
+                    problem("partial-long-poem", at + " has parts apart from each other (grade " +
+                                                     std::to_string(p.grade) + " pass " +
+                                                     std::to_string(p.index + 1) + ")");
+                    break;
+                }
+                if (partOf(p.title).second != next++) {
+                    problem("partial-long-poem", at + " part 《" + p.title + "》 is out of order");
+                    break;
+                }
+                // "《长恨歌》全诗一百二十句，分作十五段；此为第二段，第九至十六句……"
+                std::string note =
+                    p.explain.substr(std::min(p.explain.size(), p.explain.find("》")));
+                int whole =
+                    std::max(numberAfter(note, "全诗", "句"), numberAfter(note, "全詩", "句"));
+                std::string lines = note.substr(std::min(note.size(), note.find("段，第")));
+                int first = numberAfter(lines, "段，第", "至");
+                int last = numberAfter(lines, "至", "句");
+                if (whole <= 0 || first <= 0 || last < first || (total >= 0 && whole != total) ||
+                    first != lastLine + 1) {
+                    problem("partial-long-poem", at + " part 《" + p.title +
+                                                     "》 does not say which lines it holds, or "
+                                                     "leaves a gap: \"" +
+                                                     p.explain + "\"");
+                    break;
+                }
+                total = whole;
+                lastLine = last;
+            }
+            if (total > 0 && lastLine != total)
+                problem("partial-long-poem", at + " ships lines 1 to " + std::to_string(lastLine) +
+                                                 " of " + std::to_string(total));
         }
     }
 
@@ -292,9 +354,62 @@ class DatabaseCheck {
     }
 
   private:
+    struct Part {
+        int grade;
+        int index;
+        std::string title;
+        std::string explain;
+    };
+
+    // "长恨歌（三）" is part 3 of 长恨歌; any other title is no part: {"", 0}.
+    static std::pair<std::string, int> partOf(const std::string& title) {
+        size_t open = title.rfind("（");
+        if (open == std::string::npos || title.size() < open + 6 ||
+            title.compare(title.size() - 3, 3, "）") != 0)
+            return {"", 0};
+        int n = chineseValue(title.substr(open + 3, title.size() - open - 6));
+        return n > 0 ? std::make_pair(title.substr(0, open), n) : std::make_pair(std::string(), 0);
+    }
+
+    // The value of a Chinese numeral as the builder writes them (一 … 九百九十九), or -1.
+    static int chineseValue(const std::string& text) {
+        static const std::string digits[] = {"零", "一", "二", "三", "四",
+                                             "五", "六", "七", "八", "九"};
+        int total = 0, digit = -1;
+        bool any = false;
+        for (const std::string& ch : chars(text)) {
+            int d = -1;
+            for (int k = 0; k < 10; ++k)
+                if (ch == digits[k]) d = k;
+            if (d >= 0) {
+                digit = d;
+            } else if (ch == "十" || ch == "百") {
+                total += (digit < 0 ? 1 : digit) * (ch == "十" ? 10 : 100);
+                digit = -1;
+            } else {
+                return -1;
+            }
+            any = true;
+        }
+        if (digit > 0) total += digit;
+        return any ? total : -1;
+    }
+
+    // The number written between the first `before` and the `after` that follows it.
+    static int numberAfter(const std::string& text, const std::string& before,
+                           const std::string& after) {
+        size_t a = text.find(before);
+        if (a == std::string::npos) return -1;
+        a += before.size();
+        size_t b = text.find(after, a);
+        if (b == std::string::npos) return -1;
+        return chineseValue(text.substr(a, b - a));
+    }
+
     void problem(const std::string& rule, const std::string& detail) {
         report_.problem(file_, rule, detail);
     }
+    std::vector<Part> parts_;
     std::string file_;
     Report& report_;
 };
