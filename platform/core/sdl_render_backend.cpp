@@ -94,12 +94,12 @@ void SdlRenderBackend::beginFrame(Color4 clear) {
         SDL_GetRendererOutputSize(renderer_, &w, &h);
     }
     mapping_ = ViewMapping::showAll(designSize(), w, h);
-    drawStraight_ = softwareSurface_ && !SDL_GetRenderTarget(renderer_) &&
+    drawStraight_ = fastPaths_ && softwareSurface_ && !SDL_GetRenderTarget(renderer_) &&
                     softwareSurface_->w == w && softwareSurface_->h == h &&
                     softwareSurface_->format->format == kPixelFormat;
 
     owedClear_ = clear;
-    if (!softwareRenderer_) clearIfOwed();
+    if (!softwareRenderer_ || !fastPaths_) clearIfOwed();
 
     // Nothing is drawn into the bars.
     clips_.clear();
@@ -310,9 +310,10 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
     // A faded, untinted part without transparency blends the same from an upload without
     // an alpha channel, through SDL's much faster blitter for a fixed opacity.
     const bool white = c.r == 255 && c.g == 255 && c.b == 255;
-    if (c.a != 255 && c.a != 0 && white && isOpaquePart(*texture, sdlTexture, src))
+    if (fastPaths_ && c.a != 255 && c.a != 0 && white && isOpaquePart(*texture, sdlTexture, src))
         if (SDL_Texture* solid = solidCopyFor(*texture)) sdlTexture = solid;
-    if (c.a != 255 && white && flip == SDL_FLIP_NONE && !isOpaquePart(*texture, sdlTexture, src)) {
+    if (fastPaths_ && c.a != 255 && white && flip == SDL_FLIP_NONE &&
+        !isOpaquePart(*texture, sdlTexture, src)) {
         const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                           static_cast<int>(dst.h)};
         if (const FadedCopy* faded = fadedCopyFor(*texture, src, at, c.a)) {

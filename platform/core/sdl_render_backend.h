@@ -54,6 +54,10 @@ class SdlRenderBackend : public engine::RenderBackend {
     // The surface a software renderer draws into, when the caller made it: opaque pictures
     // drawn unscaled are then copied into it directly, past SDL's slower copy.
     void setSoftwareSurface(SDL_Surface* surface) { softwareSurface_ = surface; }
+    // The software renderer's fast paths (drawing straight into that surface, copies prepared
+    // once, the clear left out under an opaque fill) on, as by default, or off: off, every
+    // picture and fill is drawn by SDL's own calls, the pixels the fast paths must match.
+    void setFastPaths(bool on) { fastPaths_ = on; }
 
     void beginFrame(engine::Color4 clear) override;
     void drawTriangles(const engine::Texture* texture, const engine::Vertex* vertices,
@@ -124,6 +128,7 @@ class SdlRenderBackend : public engine::RenderBackend {
     std::vector<PixelRect> clips_;
     bool clippedAway_ = false;
     bool softwareRenderer_ = false;
+    bool fastPaths_ = true;
     // The frame's clear colour, until something is drawn: the software renderer leaves it out
     // when the first thing drawn is an opaque fill of the whole target.
     std::optional<engine::Color4> owedClear_;
