@@ -275,7 +275,7 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
     if (dst.w <= 0 || dst.h <= 0) return;
     const SDL_Color& c = q[0].color;
     if (!sdlTexture) {
-        if (c.a == 255 && fillStraight(dst, {c.r, c.g, c.b, c.a}, true)) return;
+        if (fillStraight(dst, {c.r, c.g, c.b, c.a}, true)) return;
         SDL_SetRenderDrawBlendMode(renderer_,
                                    c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);

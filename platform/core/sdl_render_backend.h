@@ -103,9 +103,9 @@ class SdlRenderBackend : public engine::RenderBackend {
                       bool blend);
     bool drawStraight(const SDL_Surface& source, const SDL_Rect& part, const SDL_Rect& at,
                       bool blend);
-    // Fills a rectangle in one opaque colour straight into the software surface, within the
-    // top clip or, for a clear, the whole surface; false where that is not sure to give SDL's
-    // pixels.
+    // Fills a rectangle in one colour straight into the software surface with SDL's pixels,
+    // opaquely or blended by the colour's opacity, within the top clip; or, for a clear, writes
+    // the colour over the whole surface. False when not drawing straight.
     bool fillStraight(const SDL_FRect& rect, engine::Color4 color, bool clipped);
     // Whether a pixel rectangle of an uploaded picture has no transparency.
     bool isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,

@@ -149,18 +149,20 @@ bool SdlRenderBackend::coversTargetOpaquely(const SDL_Vertex* q) const {
 
 bool SdlRenderBackend::fillStraight(const SDL_FRect& rect, Color4 color, bool clipped) {
     if (!drawStraight_ || (clipped && clips_.empty())) return false;
-    // SDL truncates a fill's corner and size to whole pixels; whole-pixel rectangles are the
-    // ones sure to match it.
-    const auto whole = [](float v) { return std::nearbyint(v) == v; };
-    if (!whole(rect.x) || !whole(rect.y) || !whole(rect.w) || !whole(rect.h)) return false;
     SDL_RenderFlush(renderer_);
-    const PixelRect clip =
+    // Placed as SDL places a fill: corner and size cut to whole pixels, at least one wide.
+    const SDL_Rect at{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                      std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
+    const PixelRect top =
         clipped ? clips_.back() : PixelRect{0, 0, softwareSurface_->w, softwareSurface_->h};
-    fillSurfaceRect(*softwareSurface_,
-                    SDL_Rect{static_cast<int>(rect.x), static_cast<int>(rect.y),
-                             static_cast<int>(rect.w), static_cast<int>(rect.h)},
-                    SDL_Rect{clip.x, clip.y, clip.w, clip.h},
-                    SDL_MapRGBA(softwareSurface_->format, color.r, color.g, color.b, color.a));
+    const SDL_Rect clip{top.x, top.y, top.w, top.h};
+    // A clear writes its colour as it is; a fill blends by its opacity.
+    if (!clipped || color.a == 255) {
+        fillSurfaceRect(*softwareSurface_, at, clip,
+                        SDL_MapRGBA(softwareSurface_->format, color.r, color.g, color.b, color.a));
+    } else if (color.a != 0) {
+        blendFillSurfaceRect(*softwareSurface_, at, clip, color.r, color.g, color.b, color.a);
+    }
     return true;
 }
 

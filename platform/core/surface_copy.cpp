@@ -107,6 +107,37 @@ __m128i blendFour(__m128i s, __m128i d) {
 }
 #endif
 
+// The rows of a fill once cut to the surface and the clip.
+struct CutFill {
+    unsigned char* first;
+    int w, h;
+};
+
+bool cut(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect& clip, CutFill& out) {
+    const int left = std::max({rect.x, clip.x, 0}), top = std::max({rect.y, clip.y, 0});
+    const int right = std::min({rect.x + rect.w, clip.x + clip.w, to.w});
+    const int bottom = std::min({rect.y + rect.h, clip.y + clip.h, to.h});
+    if (right <= left || bottom <= top) return false;
+    out.first = static_cast<unsigned char*>(to.pixels) +
+                static_cast<std::ptrdiff_t>(top) * to.pitch + left * 4;
+    out.w = right - left;
+    out.h = bottom - top;
+    return true;
+}
+
+// v / 255 rounded down, exactly, for any v up to 255 * 255.
+constexpr std::uint32_t divideBy255(std::uint32_t v) {
+    return (v + 1 + (v >> 8)) >> 8;
+}
+
+#if defined(__SSE2__)
+// The same on eight 16-bit lanes.
+__m128i divideBy255(__m128i v) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)),
+                          8);
+}
+#endif
+
 }  // namespace
 
 void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
@@ -151,14 +182,11 @@ void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface
 
 void fillSurfaceRect(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect& clip,
                      std::uint32_t pixel) {
-    const int left = std::max({rect.x, clip.x, 0}), top = std::max({rect.y, clip.y, 0});
-    const int right = std::min({rect.x + rect.w, clip.x + clip.w, to.w});
-    const int bottom = std::min({rect.y + rect.h, clip.y + clip.h, to.h});
-    if (right <= left || bottom <= top) return;
-    auto* row = static_cast<unsigned char*>(to.pixels) +
-                static_cast<std::ptrdiff_t>(top) * to.pitch + left * 4;
-    const int w = right - left;
-    for (int y = top; y < bottom; ++y, row += to.pitch) {
+    CutFill c;
+    if (!cut(to, rect, clip, c)) return;
+    unsigned char* row = c.first;
+    const int w = c.w;
+    for (int y = 0; y < c.h; ++y, row += to.pitch) {
         int x = 0;
 #if defined(__SSE2__)
         // Written out four pixels at a time: the compiler leaves a loop of unknown length
@@ -167,6 +195,42 @@ void fillSurfaceRect(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect& clip
         for (; x + 4 <= w; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 4), four);
 #endif
         for (; x < w; ++x) std::memcpy(row + x * 4, &pixel, 4);
+    }
+}
+
+void blendFillSurfaceRect(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect& clip,
+                          std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    CutFill c;
+    if (!cut(to, rect, clip, c)) return;
+    const std::uint32_t keep = 255u - a;
+    // The colour weighed by its opacity, and the alpha channel taking the opacity itself.
+    const std::uint32_t add[4] = {divideBy255(b * a), divideBy255(g * a), divideBy255(r * a), a};
+    unsigned char* row = c.first;
+    for (int y = 0; y < c.h; ++y, row += to.pitch) {
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i weight = _mm_set1_epi16(static_cast<short>(keep));
+        const __m128i plus = _mm_set_epi16(static_cast<short>(add[3]), static_cast<short>(add[2]),
+                                           static_cast<short>(add[1]), static_cast<short>(add[0]),
+                                           static_cast<short>(add[3]), static_cast<short>(add[2]),
+                                           static_cast<short>(add[1]), static_cast<short>(add[0]));
+        for (; x + 4 <= c.w; x += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(row + x * 4);
+            const __m128i d = _mm_loadu_si128(p);
+            const __m128i lo = _mm_add_epi16(
+                divideBy255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), weight)), plus);
+            const __m128i hi = _mm_add_epi16(
+                divideBy255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), weight)), plus);
+            _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < c.w; ++x) {
+            unsigned char* p = row + x * 4;
+            for (int channel = 0; channel < 4; ++channel)
+                p[channel] =
+                    static_cast<unsigned char>(divideBy255(keep * p[channel]) + add[channel]);
+        }
     }
 }
 

@@ -25,4 +25,11 @@ void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface
 void fillSurfaceRect(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect& clip,
                      std::uint32_t pixel);
 
+// Blends one colour of opacity `a` over a rectangle of an ARGB8888 surface, cut the same way,
+// with the arithmetic of SDL's blended fill (each channel as d * (255 - a) / 255 plus the
+// colour times a / 255, exactly), four pixels at a time. SDL does this a pixel at a time, a
+// division at a time: a dimming layer over the whole frame cost it 4.6 ms.
+void blendFillSurfaceRect(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect& clip,
+                          std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+
 }  // namespace platform

@@ -67,4 +67,38 @@ TEST(RenderBlend, BlendingMatchesSdlsBlitterForEveryOpacityAndValue) {
     SDL_FreeSurface(picture);
 }
 
+// A blended fill of every opacity, in colours across the range, over backdrops holding every
+// channel value: SDL's software renderer's pixels, bit for bit, cut by a clip and with widths
+// that leave pixels over after the runs of four.
+TEST(RenderBlend, BlendedFillsMatchSdlsFillForEveryOpacityAndValue) {
+    SDL_Surface* bySdl = surface(259, 256);
+    SDL_Surface* ours = surface(259, 256);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(bySdl);
+    ASSERT_NE(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    const SDL_Rect clip{3, 0, 250, 256};
+    SDL_RenderSetClipRect(renderer, &clip);
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        for (int x = 0; x < 259; ++x)
+            for (int y = 0; y < 256; ++y) {
+                const std::uint32_t behind = argb(y, x & 255, 255 - (x & 255), (x * 37 + y) & 255);
+                put(bySdl, x, y, behind);
+                put(ours, x, y, behind);
+            }
+        const int r = alpha * 7 & 255, g = 255 - alpha, b = alpha * 91 & 255;
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(r), static_cast<Uint8>(g),
+                               static_cast<Uint8>(b), static_cast<Uint8>(alpha));
+        const SDL_Rect rect{1, 0, 257 - alpha % 3, 256};
+        SDL_RenderFillRect(renderer, &rect);
+        SDL_RenderFlush(renderer);
+        platform::blendFillSurfaceRect(*ours, rect, clip, static_cast<std::uint8_t>(r),
+                                       static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b),
+                                       static_cast<std::uint8_t>(alpha));
+        ASSERT_TRUE(pixelsOf(bySdl) == pixelsOf(ours)) << "at opacity " << alpha;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(bySdl);
+}
+
 }  // namespace
