@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/media/audio.h"
+#include "tests/support/case_names.h"
 
 using engine::AudioEvent;
 using engine::AudioService;
@@ -108,14 +109,17 @@ TEST_P(AudioMusicState, PlayingStateFollowsTheRequests) {
     EXPECT_EQ(backend->music().isPlaying(), c.playing);
 }
 
-INSTANTIATE_TEST_SUITE_P(AudioScripts, AudioMusicState,
-                         ::testing::Values(MusicCase{"", false}, MusicCase{"m", true},
-                                           MusicCase{"mp", false}, MusicCase{"mpr", true},
-                                           MusicCase{"ms", false}, MusicCase{"msr", false},
-                                           MusicCase{"mpsr", false}, MusicCase{"msm", true},
-                                           MusicCase{"mpm", true}, MusicCase{"me", false},
-                                           MusicCase{"r", false}, MusicCase{"mx", true},
-                                           MusicCase{"mrr", true}));
+INSTANTIATE_TEST_SUITE_P(
+    AudioScripts, AudioMusicState,
+    ::testing::Values(MusicCase{"", false}, MusicCase{"m", true}, MusicCase{"mp", false},
+                      MusicCase{"mpr", true}, MusicCase{"ms", false}, MusicCase{"msr", false},
+                      MusicCase{"mpsr", false}, MusicCase{"msm", true}, MusicCase{"mpm", true},
+                      MusicCase{"me", false}, MusicCase{"r", false}, MusicCase{"mx", true},
+                      MusicCase{"mrr", true}),
+    [](const auto& info) {
+        return test_support::caseName("script", info.param.script,
+                                      info.param.playing ? "playing" : "silent");
+    });
 
 TEST(AudioService, RecordingBackendRemembersTrackEffectsAndEnd) {
     RecordingAudioBackend backend;

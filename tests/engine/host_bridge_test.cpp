@@ -33,12 +33,17 @@ TEST_P(HostBridgeMisses, NearMissCallsNothingAndWarnsOnce) {
     EXPECT_TRUE(bridge.takeCalls().empty());
 }
 
+// Case names, in the order of the values below.
+const char* const kLookupNames[] = {"OtherClass",     "DotsForSlashes", "MethodInLowerCase",
+                                    "OtherSignature", "NoSignature",    "NothingAtAll"};
+
 INSTANTIATE_TEST_SUITE_P(HostLookups, HostBridgeMisses,
                          ::testing::Values(Lookup{"org/poemgrid/app/Other", "SendMsg", "(I)V"},
                                            Lookup{"org.poemgrid.app.Host", "SendMsg", "(I)V"},
                                            Lookup{kClass, "sendMsg", "(I)V"},
                                            Lookup{kClass, "SendMsg", "(J)V"},
-                                           Lookup{kClass, "SendMsg", ""}, Lookup{"", "", ""}));
+                                           Lookup{kClass, "SendMsg", ""}, Lookup{"", "", ""}),
+                         [](const auto& info) { return std::string(kLookupNames[info.index]); });
 
 TEST(HostBridge, ExactLookupCallsTheMethodAndRecordsTheCall) {
     HostBridge bridge;

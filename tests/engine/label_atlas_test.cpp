@@ -7,6 +7,7 @@
 #include "engine/media/texture_cache.h"
 #include "engine/scene/draw_context.h"
 #include "engine/scene/label.h"
+#include "tests/support/case_names.h"
 #include "text_test_support.h"
 
 using engine::Affine;
@@ -243,6 +244,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "common lineHeight=36 pages=1\npage id=9999 file=\"a.png\"\nchar id=49\n",
                 "malformed"},
         BadFont{"binary junk", "\x01\x02\xff\xfe garbage", "malformed"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return test_support::caseName(info.param.what); });
 
 }  // namespace

@@ -23,9 +23,14 @@ TEST_P(StoreFilesNames, NameOutsideTheAssetsIsRefusedWithAWarning) {
     EXPECT_FALSE(log.warnings().empty());
 }
 
+// Case names, in the order of the values below.
+const char* const kRefusedNames[] = {"UpAndOut", "UpTwiceFromInside", "Parent", "InnerParent",
+                                     "Empty",    "AbsolutePath"};
+
 INSTANTIATE_TEST_SUITE_P(StoreRefused, StoreFilesNames,
                          ::testing::Values("../secret", "inner/../../secret", "..", "inner/..", "",
-                                           "/etc/passwd"));
+                                           "/etc/passwd"),
+                         [](const auto& info) { return std::string(kRefusedNames[info.index]); });
 
 TEST(StoreFiles, ReadsAssetBytesAndWritesIntoTheWritableDir) {
     TempDir dir;

@@ -129,6 +129,12 @@ TEST_P(PlistMalformed, DocumentIsRejectedWithAReason) {
     EXPECT_FALSE(error.empty());
 }
 
+// Case names, in the order of the values below.
+const char* const kMalformedNames[] = {"Empty",           "NotXml",       "UnclosedString",
+                                       "NoPlistRoot",     "NoRoot",       "KeyWithoutValue",
+                                       "ValueWithoutKey", "BadInteger",   "BadReal",
+                                       "UnknownElement",  "NestedTooDeep"};
+
 INSTANTIATE_TEST_SUITE_P(
     PlistCases, PlistMalformed,
     ::testing::Values("", "not xml at all", plist("<dict><key>a</key><string>x</dict>"),
@@ -137,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                       plist("<dict><string>no key</string></dict>"),
                       plist("<dict><key>n</key><integer>12abc</integer></dict>"),
                       plist("<dict><key>r</key><real>fast</real></dict>"),
-                      plist("<array><widget/></array>"), plist(nestedArrays(300))));
+                      plist("<array><widget/></array>"), plist(nestedArrays(300))),
+    [](const auto& info) { return std::string(kMalformedNames[info.index]); });
 
 TEST_F(PlistAssets, MissingOrMalformedFileWarnsOncePerName) {
     write("ok.plist", plist("<dict><key>capacity</key><integer>40</integer></dict>"));

@@ -6,6 +6,7 @@
 
 #include "engine/media/fixed_metrics_font.h"
 #include "engine/media/font_cache.h"
+#include "tests/support/case_names.h"
 #include "text_test_support.h"
 
 using engine::FixedMetricsFont;
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     Text, FontFileFallback,
     ::testing::Values(BadFile{"missing file", "gone.ttf", false, "missing font file"},
                       BadFile{"file that does not open", "broken.ttf", true, "does not open"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return test_support::caseName(info.param.what); });
 
 TEST_F(FontCacheTest, ATableEntryCannotReachOutsideTheAssets) {
     assets_.write("fonts/fonts.plist", table({{"Arial", "../../../etc/passwd.ttf"}}));

@@ -5,6 +5,7 @@
 
 #include "engine/media/fixed_metrics_font.h"
 #include "engine/media/text_layout.h"
+#include "tests/support/case_names.h"
 
 using engine::FixedMetricsFont;
 using engine::HorizontalAlign;
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "春眠不觉晓\n处处闻啼鸟",
                  30,
                  {"春眠不", "觉晓", "处处闻", "啼鸟"}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return test_support::caseName(info.param.what); });
 
 TEST(TextLayout, NoLineStartsWithAClosingMarkNorEndsWithAnOpeningOne) {
     // A long poem at every width from two to nine characters. From three on every line fits;
@@ -128,6 +129,13 @@ TEST(TextLayout, SpacesInsideALineKeepTheirWidth) {
     EXPECT_FLOAT_EQ(layout.glyphs.back().pen.x, 30 + 6 * 5 + 10);
 }
 
+const char* alignName(HorizontalAlign a) {
+    return a == HorizontalAlign::Left ? "left" : a == HorizontalAlign::Center ? "centre" : "right";
+}
+const char* alignName(VerticalAlign a) {
+    return a == VerticalAlign::Top ? "top" : a == VerticalAlign::Center ? "middle" : "bottom";
+}
+
 struct AlignCase {
     HorizontalAlign horizontal;
     VerticalAlign vertical;
@@ -158,7 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AlignCase{HorizontalAlign::Right, VerticalAlign::Center, 81.5f, 26},
                       AlignCase{HorizontalAlign::Left, VerticalAlign::Bottom, 0, 2},
                       AlignCase{HorizontalAlign::Center, VerticalAlign::Bottom, 40.75f, 2},
-                      AlignCase{HorizontalAlign::Right, VerticalAlign::Bottom, 81.5f, 2}));
+                      AlignCase{HorizontalAlign::Right, VerticalAlign::Bottom, 81.5f, 2}),
+    [](const auto& info) {
+        return test_support::caseName(alignName(info.param.horizontal),
+                                      alignName(info.param.vertical));
+    });
 
 TEST(TextLayout, EachLineIsAlignedOnItsOwn) {
     TextLayout layout = layoutText("春眠不\n觉", kFont, Size(), HorizontalAlign::Center);
@@ -194,7 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
                                Size(30, 36)},
                       SizeCase{"a whole box: the box, even when the text overflows it",
                                Size(30, 20), Size(30, 20)},
-                      SizeCase{"a fractional box", Size(661.5f, 120), Size(661.5f, 120)}));
+                      SizeCase{"a fractional box", Size(661.5f, 120), Size(661.5f, 120)}),
+    [](const auto& info) {
+        return test_support::caseName(std::string_view(info.param.what)
+                                          .substr(0, std::string_view(info.param.what).find(':')));
+    });
 
 TEST(TextLayout, OverflowingTextStaysTopAlignedFromTheBoxTop) {
     TextLayout layout = layoutText("春眠不觉晓处处", kFont, Size(30, 20));

@@ -4,6 +4,7 @@
 #include "game/dialogs/w_scroll_label.h"
 #include "game/screens/list_layer.h"
 #include "poem_test_support.h"
+#include "tests/support/case_names.h"
 #include "tests/support/failing_vfs.h"
 
 namespace poem_test {
@@ -90,14 +91,16 @@ TEST_P(DialogFinishStarsTest, StarsFollowMovesLeftAndBudget) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Budgets, DialogFinishStarsTest,
-                         ::testing::Values(StarsCase{12, 5, 3}, StarsCase{13, 5, 2},
-                                           StarsCase{12, 4, 3}, StarsCase{12, 3, 2},
-                                           StarsCase{12, 2, 2}, StarsCase{12, 1, 1},
-                                           StarsCase{12, 0, 0}, StarsCase{13, 6, 3},
-                                           StarsCase{13, 4, 2}, StarsCase{13, 3, 1},
-                                           StarsCase{13, 2, 1}, StarsCase{13, 1, 0},
-                                           StarsCase{13, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Budgets, DialogFinishStarsTest,
+    ::testing::Values(StarsCase{12, 5, 3}, StarsCase{13, 5, 2}, StarsCase{12, 4, 3},
+                      StarsCase{12, 3, 2}, StarsCase{12, 2, 2}, StarsCase{12, 1, 1},
+                      StarsCase{12, 0, 0}, StarsCase{13, 6, 3}, StarsCase{13, 4, 2},
+                      StarsCase{13, 3, 1}, StarsCase{13, 2, 1}, StarsCase{13, 1, 0},
+                      StarsCase{13, 0, 0}),
+    [](const auto& info) {
+        return test_support::caseName("budget", info.param.total, "left", info.param.left);
+    });
 
 TEST_F(DialogFinishTest, SolvedPoemShowsItsTextAndSlidesIn) {
     GameLayer* layer = pass();
@@ -473,7 +476,11 @@ TEST_P(DialogQuizResultTest, QuizResultsScoreAndSave) {
 
 INSTANTIATE_TEST_SUITE_P(WrongAnswers, DialogQuizResultTest,
                          ::testing::Values(QuizCase{0, false, 3, 6}, QuizCase{1, false, 2, 4},
-                                           QuizCase{2, false, 1, 2}, QuizCase{3, true, 0, -3}));
+                                           QuizCase{2, false, 1, 2}, QuizCase{3, true, 0, -3}),
+                         [](const auto& info) {
+                             return test_support::caseName("wrong", info.param.falseNum,
+                                                           info.param.lost ? "lost" : "");
+                         });
 
 TEST_F(DialogFinishTest, QuizProgressStopsAtTheLastPass) {
     GameLayer* layer = pass();
@@ -533,7 +540,10 @@ TEST_P(DialogFinishSaveTest, StarsUnlockAndPointsOfAPassAreSavedTogetherOrNotAtA
     EXPECT_TRUE(keys.empty() || keys == whole) << ::testing::PrintToString(keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(FailingFromWrite, DialogFinishSaveTest, ::testing::Range(1, 9));
+INSTANTIATE_TEST_SUITE_P(FailingFromWrite, DialogFinishSaveTest, ::testing::Range(1, 9),
+                         [](const auto& info) {
+                             return test_support::caseName("write", info.param);
+                         });
 
 }  // namespace
 }  // namespace poem_test

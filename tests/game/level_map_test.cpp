@@ -9,6 +9,7 @@
 #include "game/modes/riddle/clsrw_game_layer.h"
 #include "game/screens/select_game.h"
 #include "tests/game/quiz_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -129,7 +130,10 @@ TEST_P(LevelMapOpeningTest, TheMapOpensOnThePageOfTheProgressNumber) {
 INSTANTIATE_TEST_SUITE_P(Progress, LevelMapOpeningTest,
                          ::testing::Values(OpeningCase{1, 0}, OpeningCase{24, 0},
                                            OpeningCase{25, 1}, OpeningCase{49, 2},
-                                           OpeningCase{80, 3}, OpeningCase{500, 3}));
+                                           OpeningCase{80, 3}, OpeningCase{500, 3}),
+                         [](const auto& info) {
+                             return test_support::caseName("progress", info.param.progress);
+                         });
 
 TEST_F(LevelMapTest, TheMapFollowsTheFingerWithoutLimit) {
     openQuizMap(1);
@@ -165,7 +169,11 @@ INSTANTIATE_TEST_SUITE_P(Distances, LevelMapDragTest,
                                            DragCase{25, -400, 2}, DragCase{25, 20, 1},
                                            // The end pages do not turn outward.
                                            DragCase{1, 80, 0}, DragCase{1, 300, 0},
-                                           DragCase{80, -80, 3}, DragCase{80, -300, 3}));
+                                           DragCase{80, -80, 3}, DragCase{80, -300, 3}),
+                         [](const auto& info) {
+                             return test_support::caseName("progress", info.param.progress, "by",
+                                                           info.param.dx);
+                         });
 
 TEST_F(LevelMapTest, AShortTapOnAnOpenQuizLevelStartsItWithGradeHundred) {
     openQuizMap(3);
@@ -252,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(Covers, LevelMapFrontTest,
                          ::testing::Values(FrontCase{"same z, later", 2, false, false},
                                            FrontCase{"higher z", 3, false, false},
                                            FrontCase{"lower z", 1, false, true},
-                                           FrontCase{"hidden", 3, true, true}));
+                                           FrontCase{"hidden", 3, true, true}),
+                         [](const auto& info) { return test_support::caseName(info.param.what); });
 
 TEST_F(LevelMapTest, UpButtonAndBackKeyTurnThePageBackToTheModes) {
     for (bool useKey : {false, true}) {

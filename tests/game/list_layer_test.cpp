@@ -7,6 +7,7 @@
 #include "engine/scene/table_view.h"
 #include "game/screens/list_layer.h"
 #include "poem_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace poem_test {
 namespace {
@@ -204,7 +205,10 @@ INSTANTIATE_TEST_SUITE_P(Places, ListScrollTest,
                                            // beyond the last poem: clamped to it
                                            ScrollCase{81, 0},
                                            // too early for the jump to land past the top
-                                           ScrollCase{8, NAN}));
+                                           ScrollCase{8, NAN}),
+                         [](const auto& info) {
+                             return test_support::caseName("poem", info.param.enabled);
+                         });
 
 TEST_F(ListLayerTest, DraggingStopsAtBothEnds) {
     content(80);

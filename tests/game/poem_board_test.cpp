@@ -4,6 +4,7 @@
 #include <set>
 
 #include "poem_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace poem_test {
 namespace {
@@ -50,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         CentresCase{4, 8, {85, 172, 259, 346, 433, 520, 607, 694}, {373, 460, 547, 634}},
         CentresCase{2, 5, {220, 307, 394, 481, 568}, {463, 550}},
         CentresCase{8, 6, {175, 262, 349, 436, 523, 610}, {187, 262, 337, 412, 487, 562, 637, 712}},
-        CentresCase{4, 9, {45, 120, 195, 270, 345, 420, 495, 570, 645}, {373, 460, 547, 634}}));
+        CentresCase{4, 9, {45, 120, 195, 270, 345, 420, 495, 570, 645}, {373, 460, 547, 634}}),
+    [](const auto& info) {
+        return test_support::caseName("lines", info.param.lines, "columns", info.param.cols);
+    });
 
 using PoemBoardTest = PoemTest;
 
@@ -135,7 +139,11 @@ INSTANTIATE_TEST_SUITE_P(Grades, PoemPreplaceTest,
                          ::testing::Values(PreplaceCase{1, 10, 1}, PreplaceCase{1, 11, 2},
                                            PreplaceCase{2, 24, 6}, PreplaceCase{1, 24, 6},
                                            PreplaceCase{3, 10, 2}, PreplaceCase{3, 24, 12},
-                                           PreplaceCase{4, 11, 5}, PreplaceCase{4, 1, 1}));
+                                           PreplaceCase{4, 11, 5}, PreplaceCase{4, 1, 1}),
+                         [](const auto& info) {
+                             return test_support::caseName("grade", info.param.grade, "characters",
+                                                           info.param.chars);
+                         });
 
 TEST_F(PoemBoardTest, DealMarksTheSixthTwelfthAndTwentiethDealtTilesSpecial) {
     // Tiles made by hand and dealt with nothing pre-placed: the deal index is the index among

@@ -8,6 +8,7 @@
 #include "game/screens/start_layer.h"
 #include "tests/game/game_session.h"
 #include "tests/game/poem_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace poem_test {
 namespace {
@@ -152,7 +153,9 @@ TEST_P(PoemBotTest, SolvesEveryPoemOfTheGrade) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Grades, PoemBotTest, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Grades, PoemBotTest, ::testing::Values(1, 2, 3, 4), [](const auto& info) {
+    return test_support::caseName("grade", info.param);
+});
 
 }  // namespace
 }  // namespace poem_test

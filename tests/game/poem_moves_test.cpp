@@ -1,5 +1,6 @@
 // Playing a puzzle pass: selecting, swapping, fixing, sweeping, winning and losing.
 #include "poem_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace poem_test {
 namespace {
@@ -243,7 +244,11 @@ TEST_P(PoemSweepTest, ASpecialBroughtHomeFixesItsLines) {
 INSTANTIATE_TEST_SUITE_P(Specials, PoemSweepTest,
                          ::testing::Values(SweepCase{BOX_STATE_YIZI, true, false},
                                            SweepCase{BOX_STATE_SHUZI, false, true},
-                                           SweepCase{BOX_STATE_SHIZI, true, true}));
+                                           SweepCase{BOX_STATE_SHIZI, true, true}),
+                         [](const auto& info) {
+                             return test_support::caseName(info.param.row ? "row" : "",
+                                                           info.param.column ? "column" : "");
+                         });
 
 TEST_F(PoemMovesTest, SolvingOpensTheFinishDialogTwoAndAHalfSecondsLater) {
     GameLayer* layer = bigPass();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tests/game/quiz_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -309,7 +310,10 @@ TEST_P(QuizFinishTest, TheFifthContinueOpensTheFinishDialog) {
 
 INSTANTIATE_TEST_SUITE_P(WrongAnswers, QuizFinishTest,
                          ::testing::Values(FinishCase{0, 3, 6}, FinishCase{1, 2, 4},
-                                           FinishCase{2, 1, 2}));
+                                           FinishCase{2, 1, 2}),
+                         [](const auto& info) {
+                             return test_support::caseName("wrong", info.param.wrong);
+                         });
 
 TEST_F(QuizTest, ReplayingAnEarlierPassLeavesTheProgressAlone) {
     g_userData.ddrlPassNum = 10;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/game/quiz_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -129,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, QuizAnswerTextTest,
                          ::testing::Values(AnswerCase{"2", 1}, AnswerCase{" 3", 2},
                                            AnswerCase{"+1", 0}, AnswerCase{"2abc", 1},
                                            AnswerCase{"abc", -1}, AnswerCase{"4", -1},
-                                           AnswerCase{"-1", -1}));
+                                           AnswerCase{"-1", -1}),
+                         [](const auto& info) {
+                             return "Text" + test_support::spelledCaseName(info.param.answer);
+                         });
 
 }  // namespace
