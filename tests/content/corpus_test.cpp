@@ -7,6 +7,7 @@
 #include "tools/content/catalog.h"
 #include "tools/content/corpus.h"
 #include "tools/content/corrections.h"
+#include "tools/content/source_notes.h"
 #include "tools/content/text_util.h"
 
 namespace {
@@ -196,14 +197,57 @@ TEST_F(RealCatalog, QuizFillinAndRiddlesAreComplete) {
     EXPECT_GT(content::utf8Length(c.confuseChars), 33u);
 }
 
-TEST_F(RealCatalog, NotesStateOnlyWhatTheCorpusGives) {
-    const content::Board& b = catalog_->grades[0][1];
+TEST_F(RealCatalog, NotesSayWhatTheSourcesGiveUnderTrueHeadings) {
+    content::Catalog& c = *catalog_;
+    const content::Board& b = c.grades[0][1];
     ASSERT_EQ(b.title, "登鹳雀楼");
-    content::PoemNotes n = content::notesFor(b, *catalog_);
-    EXPECT_EQ(n.explain,
-              "《登鹳雀楼》，唐代王之涣作。五言诗，共四句，二十字。首句是“白日依山尽”。");
-    EXPECT_NE(n.explainMore.find("此诗选自《唐诗三百首》"), std::string::npos);
-    EXPECT_EQ(n.review, "五言诗，共四句，每句五字，计二十字。双句句末字依次为：流、楼。");
+    // Without the second corpus: only the facts of the first.
+    content::PoemNotes bare = content::notesFor(b, c);
+    EXPECT_EQ(bare.explain, "《登鹳雀楼》，唐代王之涣作，五言，四句。");
+    EXPECT_EQ(bare.explainMore, "五言，四句。选自《唐诗三百首》。");
+    EXPECT_EQ(bare.review, "王之涣，唐代诗人。");
+    // With its form tag, a prologue and a biography.
+    c.facts[b.poem] = {"五言绝句", "诗写登楼远望。白日依山而尽。", true};
+    c.biographies["王之涣"] = "王之涣，并州人。";
+    content::PoemNotes full = content::notesFor(b, c);
+    EXPECT_EQ(full.explain, "诗写登楼远望。白日依山而尽。");
+    EXPECT_EQ(full.explainMore, "五言绝句。选自《唐诗三百首》。\n诗写登楼远望。白日依山而尽。");
+    EXPECT_EQ(full.review, "王之涣，并州人。");
+    c.facts.clear();
+    c.biographies.clear();
+    // A part says which lines of the whole it holds.
+    bool found = false;
+    for (const content::Board& part : c.grades[3]) {
+        if (part.title != "长恨歌（二）") continue;
+        found = true;
+        EXPECT_EQ(content::notesFor(part, c).explain,
+                  "《长恨歌》全诗一百二十句，分作十五段；此为第二段，第九至十六句，首句是“春寒赐浴"
+                  "华清池”。唐代白居易作。");
+    }
+    EXPECT_TRUE(found);
+    // Nobody is called a Tang poet who is no known person.
+    content::Poem nameless;
+    nameless.author = "西鄙人";
+    nameless.dynasty = "唐";
+    EXPECT_EQ(content::aboutPoet(nameless, c).find("唐代诗人"), std::string::npos);
+}
+
+TEST(SourceNotes, BiographiesKeepThePoetAndDropTheEditors) {
+    EXPECT_EQ(content::shortBiography("王之涣，并州人。天宝间，名动一时。诗六首。", 150),
+              "王之涣，并州人。天宝间，名动一时。");
+    EXPECT_EQ(content::shortBiography(
+                  "林逋（九六八～一○二八），字君复（《宋史》卷四五七有传）。林逋诗，以明本为底本。"
+                  "帝曰：“朕未[尝]常弃卿。”贾岛，字阆仙。",
+                  150),
+              "林逋（九六八～一○二八），字君复。帝曰：“朕未尝弃卿。”贾岛，字阆仙。");
+    // A repeat of the biography from the name on ends it; a first sentence too long is cut
+    // at a comma, never inside a quotation.
+    EXPECT_EQ(content::shortBiography("张泌，字子澄。仕南唐。张泌，字子澄。仕南唐。", 150),
+              "张泌，字子澄。仕南唐。");
+    EXPECT_EQ(content::shortBiography("张继，字懿孙，襄州人，高仲武谓其“累代词伯，秀发当时”。", 12),
+              "张继，字懿孙，襄州人。");
+    EXPECT_EQ(content::openingSentences("　　此诗写别离。嫁得瞿塘贾，朝朝误妾期。", 8),
+              "此诗写别离。");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "tools/content/source_notes.h"
 #include "tools/content/text_util.h"
 
 namespace content {
@@ -141,7 +142,12 @@ std::string couplet(const std::vector<std::string>& clauses, size_t first) {
 }
 
 std::string numberOfPoemsNote(int n) {
-    return "诗库收其诗" + chineseNumber(n) + "首";
+    return "游戏收其诗" + chineseNumber(n) + "首";
+}
+
+bool endsWithStop(const std::string& text) {
+    std::vector<std::string> cs = utf8Chars(text);
+    return !cs.empty() && (cs.back() == "。" || cs.back() == "”");
 }
 
 class Builder {
@@ -428,16 +434,6 @@ class Builder {
         }
     }
 
-    std::string poetIntro(const std::string& author) const {
-        const std::vector<const Poem*>& list = authorPoems_.at(author);
-        const Poem& p = *list.front();
-        std::string out = author + "，" + p.dynasty + "代诗人";
-        if (!p.lifeDates.empty()) out += "（" + p.lifeDates + "）";
-        out += "。";
-        if (!p.authorNote.empty()) out += "其人，" + p.authorNote;
-        return out;
-    }
-
     void riddles() {
         // Passes 1 to 62: guess the poet.
         std::vector<std::pair<std::tuple<int, int, int>, std::string>> poets;
@@ -481,18 +477,8 @@ class Builder {
             }
             r.clues[1] = "写过“" + couplet(quoted->clauses, 0) + "”";
             r.clues[2] = "著有《" + named->title + "》。";
-            std::string text =
-                poetIntro(author) + "\n" + numberOfPoemsNote(static_cast<int>(list.size())) + "：";
-            int listed = 0;
-            for (const Poem* p : list) {
-                if (!showableTitle(p->title, 14) || listed == 12) continue;
-                text += "《" + p->title + "》";
-                ++listed;
-            }
-            text += listed < static_cast<int>(list.size()) ? "等。" : "。";
-            for (size_t k = 0; k < list.size() && k < 3; ++k)
-                text += "\n\n《" + list[k]->title + "》\n" + poemText(list[k]->clauses);
-            r.explain = text;
+            r.poems = list;
+            r.poet = true;
             c_.riddles.push_back(r);
         }
         // Passes 63 to 162: guess the title.
@@ -525,12 +511,7 @@ class Builder {
                          chineseNumber(static_cast<int>(p.clauses.size())) + "句。";
             r.clues[1] = "作者是" + p.author + "。";
             r.clues[2] = "诗中有“" + withoutMark(p.clauses[0]) + "”一句。";
-            Board whole;
-            whole.poem = &p;
-            whole.title = p.title;
-            whole.clauses = p.clauses;
-            r.explain = "《" + p.title + "》\n" + p.dynasty + "·" + p.author + "\n\n" +
-                        poemText(p.clauses) + "\n\n" + notesFor(whole, c_).review;
+            r.poems = {&p};
             c_.riddles.push_back(r);
         }
     }
@@ -599,70 +580,89 @@ std::string formName(const std::vector<std::string>& clauses) {
     return "杂言";
 }
 
+std::string aboutPoet(const Poem& p, const Catalog& catalog) {
+    if (auto it = catalog.biographies.find(p.author); it != catalog.biographies.end())
+        return it->second;
+    if (p.author == "无名氏") return "无名氏：作者姓名不传。";
+    if (p.author == "西鄙人") return "西鄙人：唐代西北边地之人，姓名不传。";
+    std::string out = p.author + "，" + p.dynasty + "代诗人";
+    if (!p.lifeDates.empty()) {
+        size_t dash = p.lifeDates.find("—");
+        out += "，生于" + p.lifeDates.substr(0, dash) + "年，卒于" + p.lifeDates.substr(dash + 3) +
+               "年";
+    }
+    out += "。";
+    // A note of the first corpus in place of the dates: "（《宋诗纪事》：“号幽栖居士……”）".
+    std::string note = p.authorNote;
+    if (startsWith(note, "（") && note.size() > 6) note = note.substr(3, note.size() - 6);
+    if (note.find("《") != std::string::npos && note.find("“") != std::string::npos) {
+        replaceAll(note, "：", "载：");
+        out += note;
+        if (!endsWithStop(out)) out += "。";
+    }
+    return out;
+}
+
+void finishRiddles(Catalog& catalog) {
+    for (Riddle& r : catalog.riddles) {
+        const Poem& first = *r.poems.front();
+        if (r.poet) {
+            std::string text = aboutPoet(first, catalog) + "\n" +
+                               numberOfPoemsNote(static_cast<int>(r.poems.size())) + "：";
+            int listed = 0;
+            for (const Poem* p : r.poems) {
+                if (!showableTitle(p->title, 14) || listed == 12) continue;
+                text += "《" + p->title + "》";
+                ++listed;
+            }
+            text += listed < static_cast<int>(r.poems.size()) ? "等。" : "。";
+            for (size_t k = 0; k < r.poems.size() && k < 3; ++k)
+                text += "\n\n《" + r.poems[k]->title + "》\n" + poemText(r.poems[k]->clauses);
+            r.explain = text;
+        } else {
+            r.explain = "《" + first.title + "》\n" + first.dynasty + "·" + first.author + "\n\n" +
+                        poemText(first.clauses) + "\n\n" + aboutPoet(first, catalog);
+        }
+    }
+}
+
 PoemNotes notesFor(const Board& board, const Catalog& catalog) {
     const Poem& p = *board.poem;
+    PoemFacts facts;
+    if (auto it = catalog.facts.find(&p); it != catalog.facts.end()) facts = it->second;
     PoemNotes notes;
     int lines = board.rows();
-    int chars = 0;
-    int shortest = INT_MAX, longest = 0;
-    for (const std::string& c : board.clauses) {
-        int n = clauseLength(c);
-        chars += n;
-        shortest = std::min(shortest, n);
-        longest = std::max(longest, n);
-    }
+    int wholeLines = static_cast<int>(p.clauses.size());
     std::string first = withoutMark(board.clauses.front());
-    if (board.part == 0) {
-        notes.explain = "《" + p.title + "》，" + p.dynasty + "代" + p.author + "作。" +
-                        formName(board.clauses) + "诗，共" + chineseNumber(lines) + "句，" +
-                        chineseNumber(chars) + "字。首句是“" + first + "”。";
-    } else {
-        notes.explain = "《" + p.title + "》全诗" +
-                        chineseNumber(static_cast<int>(p.clauses.size())) + "句，分作" +
-                        chineseNumber(board.partCount) + "段；此为第" + chineseNumber(board.part) +
-                        "段，第" + chineseNumber(board.firstClause + 1) + "至" +
-                        chineseNumber(board.firstClause + lines) + "句，首句是“" + first + "”。" +
-                        p.dynasty + "代" + p.author + "作。";
-    }
-    int count = 0;
-    std::vector<std::string> others;
-    for (const Poem& q : catalog.poems) {
-        if (q.author != p.author) continue;
-        ++count;
-        if (&q != &p && others.size() < 3 && showableTitle(q.title, 14))
-            others.push_back("《" + q.title + "》");
-    }
-    std::string more = p.author + "，" + p.dynasty + "代诗人";
-    if (!p.lifeDates.empty())
-        more += "，生于" + p.lifeDates.substr(0, p.lifeDates.find("—")) + "年，卒于" +
-                p.lifeDates.substr(p.lifeDates.find("—") + 3) + "年";
-    more += "。";
-    if (!p.authorNote.empty()) more += "关于其人，" + p.authorNote;
-    more += numberOfPoemsNote(count);
-    if (!others.empty()) more += "，另有" + join(others, "") + "等";
-    more += "。";
-    if (p.source == "tang300") more += "此诗选自《唐诗三百首》。";
+    // The form by its name where the anthology gives it, else what the lines show.
+    std::string form = !facts.form.empty()
+                           ? facts.form
+                           : formName(p.clauses) + "，" + chineseNumber(wholeLines) + "句";
+    std::string partLines;
     if (board.part)
-        more += "全诗较长，游戏分作" + chineseNumber(board.partCount) + "段，此为第" +
-                chineseNumber(board.part) + "段。";
+        partLines = "全诗" + chineseNumber(wholeLines) + "句，分作" +
+                    chineseNumber(board.partCount) + "段；此为第" + chineseNumber(board.part) +
+                    "段，第" + chineseNumber(board.firstClause + 1) + "至" +
+                    chineseNumber(board.firstClause + lines) + "句";
+
+    // The meaning tip: the prologue's opening, else what the poem is.
+    if (board.part)
+        notes.explain = "《" + p.title + "》" + partLines + "，首句是“" + first + "”。" +
+                        p.dynasty + "代" + p.author + "作。";
+    else if (!facts.prologue.empty())
+        notes.explain = openingSentences(facts.prologue, 90);
+    else
+        notes.explain =
+            "《" + p.title + "》，" + p.dynasty + "代" + p.author + "作，" + form + "。";
+
+    // About the poem: its form and source, its prologue, and for a part the lines it holds.
+    std::string more = form + "。";
+    if (facts.anthology || p.source == "tang300") more += "选自《唐诗三百首》。";
+    if (!facts.prologue.empty()) more += "\n" + facts.prologue;
+    if (board.part) more += "\n" + partLines + "。";
     notes.explainMore = more;
 
-    std::string form = formName(board.clauses);
-    if (form != "杂言") {
-        std::vector<std::string> ends;
-        for (size_t i = 1; i < board.clauses.size(); i += 2) {
-            std::vector<std::string> cs = utf8Chars(withoutMark(board.clauses[i]));
-            if (!cs.empty()) ends.push_back(cs.back());
-        }
-        notes.review = form + "诗" + (board.part ? "的一段" : "") + "，共" + chineseNumber(lines) +
-                       "句，每句" + chineseNumber(longest) + "字，计" + chineseNumber(chars) +
-                       "字。";
-        if (!ends.empty()) notes.review += "双句句末字依次为：" + join(ends, "、") + "。";
-    } else {
-        notes.review = std::string("杂言诗") + (board.part ? "的一段" : "") + "，共" +
-                       chineseNumber(lines) + "句，句长" + chineseNumber(shortest) + "至" +
-                       chineseNumber(longest) + "字不等，计" + chineseNumber(chars) + "字。";
-    }
+    notes.review = aboutPoet(p, catalog);
     return notes;
 }
 
@@ -679,6 +679,7 @@ Catalog buildCatalog(std::vector<Poem> poems, const std::string& famousPath,
     b.riddles();
     b.confuse();
     b.shipped();
+    finishRiddles(c);
     return c;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,15 @@ struct Riddle {
     std::string answer;
     std::array<std::string, 3> clues;
     std::string explain;
+    bool poet = false;               // passes 1 to 62 guess a poet, the others a title
+    std::vector<const Poem*> poems;  // the poet's poems, best known first; or the poem
+};
+
+// What the second corpus says of a poem that ships.
+struct PoemFacts {
+    std::string form;  // "五言绝句", "七言古诗・乐府" … where the anthology's tags give it
+    std::string prologue;    // the modern-Chinese prologue of 水墨唐诗, where there is one
+    bool anthology = false;  // the poem is in the 唐诗三百首 of the second corpus
 };
 
 struct Catalog {
@@ -63,6 +73,9 @@ struct Catalog {
     std::string confuseChars;       // filler characters for the riddle tiles
     // Every poem whose text, title or author reaches the content, in corpus order.
     std::vector<const Poem*> shipped;
+    // Filled from the second corpus once the catalogue is made (see source_notes.h).
+    std::map<const Poem*, PoemFacts> facts;
+    std::map<std::string, std::string> biographies;  // author: a short biography, simplified
 
     // Statistics for the build report.
     int wholePoems = 0;
@@ -77,6 +90,11 @@ Catalog buildCatalog(std::vector<Poem> poems, const std::string& famousPath,
                      const std::string& longPoemsPath);
 
 PoemNotes notesFor(const Board& board, const Catalog& catalog);
+// Writes the riddles' explanations from what the catalogue knows by now; run again once the
+// second corpus's notes are in.
+void finishRiddles(Catalog& catalog);
+// The poet: the biography of the second corpus, else the facts the first corpus gives.
+std::string aboutPoet(const Poem& poem, const Catalog& catalog);
 std::string formName(const std::vector<std::string>& clauses);  // "五言" … or "杂言"
 std::string withoutMark(const std::string& clause);
 

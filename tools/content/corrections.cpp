@@ -9,7 +9,8 @@
 namespace content {
 namespace {
 
-const char* const kFields[] = {"text", "title", "author", "dates", "split", "variant", "unmatched"};
+const char* const kFields[] = {"text",  "title",   "author",    "dates",
+                               "split", "variant", "unmatched", "prologue"};
 
 std::vector<std::string> splitTabs(const std::string& line) {
     std::vector<std::string> out;
@@ -63,7 +64,8 @@ std::vector<Correction> parseCorrections(const std::string& text, const std::str
         if (!known) fail("unknown field \"" + c.field + "\"");
         if (c.field == "split" && c.to.find('|') == std::string::npos)
             fail("a split names the two titles as TITLE1|TITLE2");
-        if (c.from == c.to && c.field != "unmatched") fail("FROM and TO are the same");
+        if (c.from == c.to && c.field != "unmatched" && !(c.field == "prologue" && c.to == "-"))
+            fail("FROM and TO are the same");
         out.push_back(std::move(c));
     }
     return out;

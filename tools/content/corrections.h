@@ -18,6 +18,8 @@
 //   split     the poem is two: the second starts with the line FROM; TO is "TITLE1|TITLE2"
 //   variant   the first corpus reads FROM where the second reads TO, and stays as it is
 //   unmatched the second corpus does not hold the poem (FROM and TO are "-")
+//   prologue  replace FROM by TO in the prologue the second corpus gives the poem; "-" and "-"
+//             drop the prologue. "*/*" names every poem.
 namespace content {
 
 struct Correction {
@@ -29,9 +31,11 @@ struct Correction {
     std::string to;
     std::string why;
 
-    bool isFix() const { return field != "variant" && field != "unmatched"; }
+    // A fix of the first corpus, applied as it is read.
+    bool isFix() const { return field != "variant" && field != "unmatched" && field != "prologue"; }
     bool names(const Poem& p) const {
-        return (title == "*" || title == p.sourceTitle) && author == p.sourceAuthor;
+        return (title == "*" || title == p.sourceTitle) &&
+               (author == "*" || author == p.sourceAuthor);
     }
 };
 

@@ -216,10 +216,19 @@ class Checker {
         std::vector<Step> bestSteps;
         size_t bestIndex = 0;
         double bestScore = 0;
+        std::map<std::string, std::pair<double, const SourcePoem*>> perCollection;
         for (auto& [negHits, k] : ranked) {
             int common = 0;
             std::vector<Step> steps = align(ours, texts_[k], common);
             double score = ours.chars.empty() ? 0 : double(common) / double(ours.chars.size());
+            // The same poem in each collection: the anthology's form tags, the prologues.
+            // Both texts must hold each other nearly whole, so a poem of a group is not taken
+            // for its neighbour.
+            double back =
+                texts_[k].chars.empty() ? 0 : double(common) / double(texts_[k].chars.size());
+            auto& slot = perCollection[second_.poems[k].collection];
+            if (score >= 0.8 && back >= 0.8 && score > slot.first)
+                slot = {score, &second_.poems[k]};
             bool sameAuthor = second_.poems[k].author == p.author;
             // The same poet's text wins a tie, then the collection read first.
             if (score > bestScore + 1e-9 ||
@@ -235,10 +244,14 @@ class Checker {
         };
         if (!best || bestScore < 0.6) {
             out.matches.push_back(nullptr);
+            out.sources.emplace_back();
             disagree("unmatched", "-", "-");
             return;
         }
         out.matches.push_back(best);
+        out.sources.emplace_back();
+        for (const auto& [collection, found] : perCollection)
+            if (found.second) out.sources.back()[collection] = found.second;
         const Text& theirs = texts_[bestIndex];
         textDisagreements(p, ours, theirs, bestSteps, disagree);
         std::vector<std::string> names = titleNames(normalized(best->title));
@@ -407,7 +420,8 @@ std::vector<Disagreement> unsettled(const std::vector<Disagreement>& found,
     for (const Disagreement& d : found) {
         bool settled = false;
         for (const Correction& c : list) {
-            if (c.isFix() || c.author != d.author || (c.title != "*" && c.title != d.title))
+            if (c.field == "prologue" || c.isFix() || c.author != d.author ||
+                (c.title != "*" && c.title != d.title))
                 continue;
             if (c.field == "unmatched" && d.field == "unmatched") settled = true;
             if (c.field == "variant" && c.from == d.ours && c.to == d.theirs) settled = true;

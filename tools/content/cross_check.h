@@ -28,6 +28,8 @@ VariantTable readVariants(const std::string& path);
 
 struct CrossCheck {
     std::vector<const SourcePoem*> matches;  // one per poem; null when the poem was not found
+    // One per poem: the same poem in each collection that holds it whole, by collection name.
+    std::vector<std::map<std::string, const SourcePoem*>> sources;
     std::vector<Disagreement> disagreements;
 };
 

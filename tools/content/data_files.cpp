@@ -15,9 +15,11 @@ const FixedText kFixedTexts[] = {
     {"biaodian_wen", "？"},
     {"biaodian_tan", "！"},
     // Headings of the tip panel and of the finish dialogs' text.
-    {"yw", "【解题】"},
+    // "yw" heads the meaning tip (explain) and the note on the poem (explain_more); "sx" heads
+    // the note on its poet (review).
+    {"yw", "【题解】"},
     {"zw", "【原文】"},
-    {"sx", "【体式】"},
+    {"sx", "【作者】"},
     {"dp", "【解析】"},
     // Start screen: the number of finished poems is drawn into the gap.
     {"zd", "已完成　　首"},

@@ -32,6 +32,7 @@
 #include "tools/content/second_corpus.h"
 #include "tools/content/sheet.h"
 #include "tools/content/sound.h"
+#include "tools/content/source_notes.h"
 #include "tools/content/text_util.h"
 
 #if defined(__has_feature)
@@ -160,6 +161,17 @@ void build(const Options& opt) {
                                " disagreements with the second corpus are neither fixed nor "
                                "listed as variants (printed above as list lines)");
     }
+    addSourceNotes(catalog, check, second, simplified, corrections, correctionsPath);
+    finishRiddles(catalog);
+    int forms = 0, prologues = 0;
+    for (const auto& [poem, facts] : catalog.facts) {
+        forms += !facts.form.empty();
+        prologues += !facts.prologue.empty();
+    }
+    std::printf(
+        "content: notes     %zu poets with a biography; %d poems with a form name, %d with a "
+        "prologue\n",
+        catalog.biographies.size(), forms, prologues);
     secondStage.done(std::to_string(second.poems.size()) + " poems read; " +
                      std::to_string(check.disagreements.size()) +
                      " known variants and gaps, every one listed");

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tools/content/catalog.h"
+#include "tools/content/convert.h"
+#include "tools/content/corrections.h"
+#include "tools/content/cross_check.h"
+#include "tools/content/second_corpus.h"
+
+// The notes the second corpus gives for what ships: the poem's form by its name, its prologue,
+// the poet's biography in classical Chinese. Nothing here is written by the builder.
+namespace content {
+
+// Fills catalog.facts and catalog.biographies for catalog.shipped, whose cross-check is given,
+// and applies the list's prologue fixes; one that changes nothing is stale (ContentError).
+void addSourceNotes(Catalog& catalog, const CrossCheck& check, const SecondCorpus& second,
+                    const Converter& simplify, const std::vector<Correction>& list,
+                    const std::string& listPath);
+
+// The opening sentences of a biography (already simplified), at most `most` characters, without
+// the editors' notes on the collection ("今编诗一卷", "以…为底本") and without citations in
+// brackets. A first sentence longer than `most` is cut at its last comma that fits.
+std::string shortBiography(const std::string& text, size_t most);
+
+// The opening sentences of a text, at most `most` characters (at least one sentence, cut at a
+// comma when it alone is too long).
+std::string openingSentences(const std::string& text, size_t most);
+
+}  // namespace content
