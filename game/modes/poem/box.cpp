@@ -28,12 +28,6 @@ const char* indicatorFrame(BOX_STATE state) {
     }
 }
 
-std::string rowSound() {
-    char name[16];
-    std::snprintf(name, sizeof name, "row%ld.mp3", lrand48() % 6);
-    return name;
-}
-
 }  // namespace
 
 Box::Box(const BOX_PARA& para, BOX_TYPE boxType) : col(para.col), row(para.row), type(boxType) {
@@ -42,6 +36,12 @@ Box::Box(const BOX_PARA& para, BOX_TYPE boxType) : col(para.col), row(para.row),
 }
 
 Box::~Box() = default;
+
+std::string Box::rowSound() {
+    char name[16];
+    std::snprintf(name, sizeof name, "row%ld.mp3", lrand48() % 6);
+    return name;
+}
 
 bool Box::initWithPicName(const char* picName, const char* a, const char* b, const char* c) {
     initPictures(engine::Sprite::createWithFrameName, "kongNormal.png", picName);

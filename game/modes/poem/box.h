@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/scene/menu_item.h"
@@ -72,6 +73,8 @@ class Box : public engine::MenuItemSprite {
     // Puzzle tiles take their pictures from the sheet's frames, fill-in tiles from files.
     using PictureLoader = engine::Ref<engine::Sprite> (*)(std::string_view);
     void initPictures(PictureLoader load, const char* imageName, const char* picName);
+    // "row0.mp3" to "row5.mp3", drawn from the game's generator: the sound of a tapped tile.
+    static std::string rowSound();
 
     // The play layer a tile belongs to: the parent of its menu. Null off the board.
     GameLayer* playLayer() const;
