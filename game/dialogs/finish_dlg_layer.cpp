@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "engine/action/actions.h"
-#include "engine/director/director.h"
 #include "engine/media/audio.h"
 #include "engine/scene/label.h"
 #include "engine/scene/menu.h"
@@ -15,7 +14,7 @@
 #include "game/app/globals.h"
 #include "game/app/screen_links.h"
 #include "game/data/user_data.h"
-#include "game/dialogs/w_scroll_label.h"
+#include "game/dialogs/finish_dlg_parts.h"
 #include "game/modes/poem/game_layer.h"
 #include "game/screens/list_layer.h"
 #include "game/screens/select_pass_layer.h"
@@ -41,12 +40,6 @@ void flyInAfter(engine::Node* node, float delay) {
         {engine::Delay::create(delay), engine::MoveBy::create(0.2f, Vec2{-760, 0})}));
 }
 
-engine::Ref<engine::Sprite> pictureAt(const std::string& file, Vec2 at) {
-    auto sprite = engine::Sprite::create(file);
-    sprite->setPosition(at);
-    return sprite;
-}
-
 }  // namespace
 
 FinishDlgLayer::FinishDlgLayer(FINISH_DLG_PARA poemPara, bool questionPass)
@@ -69,11 +62,8 @@ bool FinishDlgLayer::isLost() const {
 
 bool FinishDlgLayer::init() {
     setFillColor(kDimColor);
-    const engine::Size win = engine::Director::get().winSize();
-    auto bg = engine::Sprite::create("finish_bg.png");
-    bg->setPosition(win.width * 0.5f, -700);
-    addChild(bg);
-    background_ = bg.get();
+    engine::Sprite* bg = g_addFinishDlgBackground(this);
+    background_ = bg;
 
     calculateStar();
     if (bQuestionPass) {
@@ -108,17 +98,13 @@ bool FinishDlgLayer::init() {
     const long r = lrand48();
     const int finishedPass = bQuestionPass ? paraQu.passNum : para.passNum;
     const bool askForRating = finishedPass >= 5 && r % 8 == 1 && !g_userData.bGoodMark;
-    bg->runAction(
-        engine::Sequence::create({engine::Delay::create(1.5f),
-                                  engine::EaseExponentialOut::create(engine::MoveTo::create(
-                                      1.0f, Vec2{win.width / 2, win.height / 2})),
-                                  engine::CallBack::create([askForRating] {
-                                      if (askForRating) {
-                                          if (g_mainlayer) g_mainlayer->showGoodMarkDlg();
-                                      } else {
-                                          GameLayer::showADS();
-                                      }
-                                  })}));
+    g_slideInFinishDlg(bg, [askForRating] {
+        if (askForRating) {
+            if (g_mainlayer) g_mainlayer->showGoodMarkDlg();
+        } else {
+            GameLayer::showADS();
+        }
+    });
 
     setTouchEnabled(true, true);
     return true;
@@ -180,8 +166,8 @@ void FinishDlgLayer::calculateStar() {
 
 void FinishDlgLayer::displayPoemMore(engine::Node* bg) {
     if (para.bGameOver) {
-        bg->addChild(pictureAt(g_resdir + "txt_gameover.png", {360, 830}));
-        bg->addChild(pictureAt(g_resdir + "txt_num_over.png", {300, 660}));
+        bg->addChild(g_pictureAt(g_resdir + "txt_gameover.png", {360, 830}));
+        bg->addChild(g_pictureAt(g_resdir + "txt_num_over.png", {300, 660}));
         auto count = digitLabel(std::to_string(para.falseBoxNum));
         count->setPosition(1168, 638);
         bg->addChild(count);
@@ -198,34 +184,27 @@ void FinishDlgLayer::displayPoemMore(engine::Node* bg) {
     author->setPosition(430, 1014);
     bg->addChild(author);
 
-    const std::string body = zwText + "\n\n" + para.poemRow.content_more + "\n\n" + ywText +
-                             "\n\n" + para.poemRow.explain_more + "\n\n" + sxText + "\n\n" +
-                             para.poemRow.review;
-    auto text = wScrollLabel::createScrollLabel(
-        engine::Size{670, 680}, engine::Color4{255, 255, 255, 0}, body, "Arial", 26);
-    if (text) {
-        text->setTextColor(engine::colors::white);
-        text->setPosition(26, 300);
-        bg->addChild(text, 100);
-    }
+    g_addPoemNotes(bg, {zwText, para.poemRow.content_more, ywText, para.poemRow.explain_more,
+                        sxText, para.poemRow.review});
 }
 
 void FinishDlgLayer::displayForQuestionPass(engine::Node* bg) {
     const bool lost = paraQu.bGameOver;
     bg->addChild(
-        pictureAt(g_resdir + (lost ? "txt_gameover.png" : "txt_gamefinish.png"), {360, 830}));
+        g_pictureAt(g_resdir + (lost ? "txt_gameover.png" : "txt_gamefinish.png"), {360, 830}));
     if (!lost && paraQu.passNum > 99) {
-        bg->addChild(pictureAt(g_resdir + "txt_stagefinish.png", {360, 550}));
+        bg->addChild(g_pictureAt(g_resdir + "txt_stagefinish.png", {360, 550}));
     }
-    bg->addChild(pictureAt(g_resdir + "txt_cuo.png", {300, 730}));
+    bg->addChild(g_pictureAt(g_resdir + "txt_cuo.png", {300, 730}));
     if (paraQu.falseNum > 0) {
         char name[32];
         std::snprintf(name, sizeof name, "false%ds.png", paraQu.falseNum);
-        auto count = pictureAt(name, {1260, 734});
+        auto count = g_pictureAt(name, {1260, 734});
         bg->addChild(count);
         flyInAfter(count, 0.4f);
     }
-    bg->addChild(pictureAt(g_resdir + (lost ? "txt_score_over.png" : "txt_score.png"), {300, 660}));
+    bg->addChild(
+        g_pictureAt(g_resdir + (lost ? "txt_score_over.png" : "txt_score.png"), {300, 660}));
     auto number = digitLabel(lost ? "3" : std::to_string(score));
     number->setPosition(1168, 638);
     bg->addChild(number);
@@ -233,21 +212,13 @@ void FinishDlgLayer::displayForQuestionPass(engine::Node* bg) {
 }
 
 void FinishDlgLayer::starAnimation(int stars) {
-    const float landY = bQuestionPass ? 920 : 1120;
-    for (int i = 1; i <= 3; ++i) {
-        const float x = 240 + 60.0f * i;
-        auto star = pictureAt(stars >= i ? "starr1.png" : "starr2.png", {x, 1380});
-        addChild(star);
-        star->runAction(engine::Sequence::create(
-            {engine::Delay::create(2.2f), engine::MoveTo::create(0.2f, Vec2{x, landY})}));
-        if (i == 3 && !bQuestionPass) {
-            star->addChild(pictureAt("jinbi.png", {226, 30}));
-            auto points = engine::Label::create(std::to_string(score), "Arial", 32);
-            points->setColor(engine::colors::yellow);
-            points->setPosition(226, 30);
-            star->addChild(points);
-        }
-    }
+    FallingStars falling;
+    falling.earned = stars;
+    falling.landY = bQuestionPass ? 920 : 1120;
+    falling.showPoints = !bQuestionPass;
+    falling.points = score;
+    falling.pointsColor = engine::colors::yellow;
+    g_addFallingStars(this, falling);
 }
 
 void FinishDlgLayer::saveData() {

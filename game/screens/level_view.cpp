@@ -18,6 +18,7 @@
 #include "game/data/db_util.h"
 #include "game/data/user_data.h"
 #include "game/screens/clsrw_loading_scene.h"
+#include "game/screens/ggxs_loading_scene.h"
 #include "game/screens/loading_scene.h"
 #include "game/screens/pass_para.h"
 #include "game/screens/select_game.h"
@@ -258,7 +259,7 @@ void LevelView::startLevel(int index) {
             break;
         }
         case kFillInMode:
-            engine::log::warn("game", "the fill-in mode is not built yet");
+            Director::get().replaceScene(ggxs_LoadingScene::sceneWithTargetPara(para).get());
             break;
         case kRiddleMode:
             Director::get().replaceScene(clsrw_LoadingScene::sceneWithTargetPara(para).get());

@@ -2,10 +2,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/input/touch.h"
 #include "engine/scene/scroll_view.h"
 #include "game/app/screen_links.h"
+#include "game/modes/fillin/ggxs_game_layer.h"
 #include "game/modes/riddle/clsrw_game_layer.h"
 #include "game/screens/select_game.h"
 #include "tests/game/quiz_test_support.h"
@@ -14,11 +14,6 @@
 namespace {
 
 using quiz_test::QuizTest;
-
-std::vector<std::string> g_logged;
-void captureLog(engine::log::Level, std::string_view component, std::string_view message) {
-    g_logged.push_back(std::string(component) + ": " + std::string(message));
-}
 
 class LevelMapTest : public QuizTest {
   protected:
@@ -319,22 +314,22 @@ TEST_F(LevelMapTest, FillInAndRiddleMapsUseTheirOwnProgress) {
             EXPECT_EQ(DBUtil::m_ggxsTableData.size(), 1u);
         }
 
-        g_logged.clear();
-        auto previous = engine::log::setSink(captureLog);
         game().takeAudio();
         game().tap(tileOnScreen(progress - 1));
         game().platform().frames(3);
-        engine::log::setSink(previous);
+        // The newest open level starts at once, without a click.
+        const std::vector<std::string> sounds = game_test::describe(game().takeAudio());
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "effect btn_click.mp3"), 0) << mode;
         if (mode == 4) {
-            // The newest open riddle starts at once, without a click.
             auto* riddle = dynamic_cast<clsrw_GameLayer*>(game().findByClass("clsrw_GameLayer"));
             ASSERT_NE(riddle, nullptr);
             EXPECT_EQ(riddle->passNum, progress);
-            continue;
+        } else {
+            auto* fillIn = dynamic_cast<ggxs_GameLayer*>(game().findByClass("ggxs_GameLayer"));
+            ASSERT_NE(fillIn, nullptr);
+            EXPECT_EQ(fillIn->passNum, progress);
+            EXPECT_EQ(fillIn->grade, 0);
         }
-        EXPECT_EQ(map(), view);
-        EXPECT_TRUE(game().takeAudio().empty());
-        EXPECT_EQ(g_logged, std::vector<std::string>{"game: the fill-in mode is not built yet"});
     }
 }
 

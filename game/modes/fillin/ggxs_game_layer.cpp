@@ -92,8 +92,8 @@ void ggxs_GameLayer::createCtrlBtns() {
     };
     auto mean = item(g_resdir + "btn_tip_on.png", g_resdir + "btn_tip_off.png", {500, 290},
                      &ggxs_GameLayer::meanTip);
-    auto title = item(g_resdir + "btn_timutip_on.png", g_resdir + "btn_timutip_off.png",
-                      {640, 290}, &ggxs_GameLayer::titleTip);
+    auto title = item(g_resdir + "btn_timutip_on.png", g_resdir + "btn_timutip_off.png", {640, 290},
+                      &ggxs_GameLayer::titleTip);
     auto back = item("up1.png", "up2.png", {80, 1200}, &ggxs_GameLayer::upLevel);
     meanTipBtn = mean.get();
     titleTipBtn = title.get();
@@ -193,7 +193,8 @@ void ggxs_GameLayer::randomBoxes() {
     const int columns = n <= 9 ? 3 : 4;
     const float left = n <= 9 ? 215 : 140;
     for (int j = 0; j < n; ++j) {
-        ggxs_Box* box = optBoxes[static_cast<std::size_t>(order[static_cast<std::size_t>(j)])].get();
+        ggxs_Box* box =
+            optBoxes[static_cast<std::size_t>(order[static_cast<std::size_t>(j)])].get();
         const float x = left + static_cast<float>(j % columns) * kTileSpacing;
         const float y = kLowestRowY + static_cast<float>(j / columns) * kTileSpacing;
         box->setPosition(x, kDropStartY);
@@ -255,9 +256,8 @@ void ggxs_GameLayer::slideOutFinishDlgThenStart() {
 
 void ggxs_GameLayer::nextPass() {
     if (!getChildByTag(kFinishDlgTag) || bPassStarting_) return;
-    // Only an open pass follows: never past the last one or the highest unlocked.
-    if (passNum >= kLastPass || passNum >= g_userData.ggxsPassNum) return;
-    passNum += 1;
+    // A pass that is not open is never dealt: the player plays this one again instead.
+    if (passNum < kLastPass && passNum + 1 <= g_userData.ggxsPassNum) passNum += 1;
     slideOutFinishDlgThenStart();
 }
 

@@ -30,9 +30,9 @@ void ggxs_GameLayer::addToSelectedSeqArr(ggxs_Box* box, bool) {
     // Until the wrong answer is let go, taps are heard but select nothing, so that no tile
     // and no slot is left over when it is.
     bCanPlay = false;
-    auto release = engine::Sequence::create(
-        {engine::Delay::create(kWrongAnswerPause),
-         engine::CallBack::create([this] { handleFalseSelected(); })});
+    auto release =
+        engine::Sequence::create({engine::Delay::create(kWrongAnswerPause),
+                                  engine::CallBack::create([this] { handleFalseSelected(); })});
     release->setTag(kReleaseActionTag);
     runAction(release);
 }

@@ -18,13 +18,11 @@ constexpr float kTipTextWidth = 661.5f;
 constexpr float kTipTextHeight = 120;
 
 // A tip text that slides in from the left edge and comes to rest in the middle.
-void addSlidingTipText(engine::Node* layer, const std::string& text, float size, float y,
-                       int tag) {
+void addSlidingTipText(engine::Node* layer, const std::string& text, float size, float y, int tag) {
     layer->removeChildByTag(tag);
-    auto label = engine::Label::create(text, "Arial", size,
-                                       engine::Size{kTipTextWidth, kTipTextHeight},
-                                       engine::HorizontalAlign::Center,
-                                       engine::VerticalAlign::Center);
+    auto label =
+        engine::Label::create(text, "Arial", size, engine::Size{kTipTextWidth, kTipTextHeight},
+                              engine::HorizontalAlign::Center, engine::VerticalAlign::Center);
     label->setColor(engine::colors::black);
     label->setPosition(-360, y);
     layer->addChild(label, 2, tag);

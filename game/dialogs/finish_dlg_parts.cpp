@@ -1,0 +1,60 @@
+#include "game/dialogs/finish_dlg_parts.h"
+
+#include "engine/action/actions.h"
+#include "engine/director/director.h"
+#include "engine/scene/label.h"
+#include "engine/scene/sprite.h"
+#include "game/dialogs/w_scroll_label.h"
+
+using engine::Vec2;
+
+engine::Ref<engine::Sprite> g_pictureAt(const std::string& file, Vec2 at) {
+    auto sprite = engine::Sprite::create(file);
+    sprite->setPosition(at);
+    return sprite;
+}
+
+engine::Sprite* g_addFinishDlgBackground(engine::Node* dialog) {
+    const engine::Size win = engine::Director::get().winSize();
+    auto bg = g_pictureAt("finish_bg.png", {win.width * 0.5f, -700});
+    dialog->addChild(bg);
+    return bg.get();
+}
+
+void g_slideInFinishDlg(engine::Node* background, std::function<void()> afterSlideIn) {
+    const engine::Size win = engine::Director::get().winSize();
+    background->runAction(
+        engine::Sequence::create({engine::Delay::create(1.5f),
+                                  engine::EaseExponentialOut::create(engine::MoveTo::create(
+                                      1.0f, Vec2{win.width / 2, win.height / 2})),
+                                  engine::CallBack::create(std::move(afterSlideIn))}));
+}
+
+void g_addFallingStars(engine::Node* dialog, const FallingStars& stars) {
+    for (int i = 1; i <= 3; ++i) {
+        const float x = 240 + 60.0f * static_cast<float>(i);
+        auto star = g_pictureAt(stars.earned >= i ? "starr1.png" : "starr2.png", {x, 1380});
+        dialog->addChild(star);
+        star->runAction(engine::Sequence::create(
+            {engine::Delay::create(2.2f), engine::MoveTo::create(0.2f, Vec2{x, stars.landY})}));
+        if (i == 3 && stars.showPoints) {
+            star->addChild(g_pictureAt("jinbi.png", {226, 30}));
+            auto points = engine::Label::create(std::to_string(stars.points), "Arial", 32);
+            points->setColor(stars.pointsColor);
+            points->setPosition(226, 30);
+            star->addChild(points);
+        }
+    }
+}
+
+void g_addPoemNotes(engine::Node* background, const PoemNotes& notes) {
+    const std::string body = notes.poemHeading + "\n\n" + notes.poem + "\n\n" +
+                             notes.translationHeading + "\n\n" + notes.translation + "\n\n" +
+                             notes.appreciationHeading + "\n\n" + notes.appreciation;
+    auto text = wScrollLabel::createScrollLabel(
+        engine::Size{670, 680}, engine::Color4{255, 255, 255, 0}, body, "Arial", 26);
+    if (!text) return;
+    text->setTextColor(engine::colors::white);
+    text->setPosition(26, 300);
+    background->addChild(text, 100);
+}

@@ -1,0 +1,154 @@
+#include "game/dialogs/ggxs_finish_dlg_layer.h"
+
+#include <cstdlib>
+
+#include "engine/media/audio.h"
+#include "engine/scene/label.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/sprite.h"
+#include "game/app/globals.h"
+#include "game/app/screen_links.h"
+#include "game/data/user_data.h"
+#include "game/dialogs/finish_dlg_parts.h"
+#include "game/modes/fillin/ggxs_game_layer.h"
+#include "game/modes/poem/game_layer.h"
+
+namespace {
+
+constexpr engine::Color4 kDimColor{56, 56, 56, 180};
+constexpr engine::Color3 kAuthorColor{166, 166, 166};
+
+}  // namespace
+
+ggxs_FinishDlgLayer::ggxs_FinishDlgLayer(GGXS_FINISH_DLG_PARA result, bool flag)
+    : engine::ColorLayer(kDimColor),
+      zwText(g_dicText("zw")),
+      ywText(g_dicText("yw")),
+      sxText(g_dicText("sx")),
+      bFlag(flag),
+      para(std::move(result)) {}
+
+ggxs_FinishDlgLayer::~ggxs_FinishDlgLayer() = default;
+
+bool ggxs_FinishDlgLayer::init() {
+    setFillColor(kDimColor);
+    engine::Sprite* bg = g_addFinishDlgBackground(this);
+    background_ = bg;
+
+    const bool completed = para.bGameOver == 0;
+    if (completed) {
+        calculateStar();
+        starAnimation(starNum);
+    }
+    displayPoemMore(bg);
+
+    auto back = buttons_.button("dlg_return_btn.png", "dlg_return_btn2.png",
+                                [this](engine::MenuItem* sender) { jumpToTitle(sender); });
+    auto again = buttons_.button("dlg_restart_btn.png", "dlg_restart_btn2.png",
+                                 [this](engine::MenuItem* sender) { renewGame(sender); });
+    auto next = buttons_.button(g_resdir + "dlg_next_btn.png", g_resdir + "dlg_next_btn2.png",
+                                [this](engine::MenuItem* sender) { nextGame(sender); });
+    if (para.passNum >= ggxs_GameLayer::kLastPass || !completed) next->setVisible(false);
+    auto menu = engine::Menu::create({back, again, next});
+    menu->setPosition(480, 210);
+    menu->alignItemsHorizontally(20);
+    bg->addChild(menu);
+    buttons_.attach(menu.get());
+
+    const long r = lrand48();
+    const bool askForRating =
+        para.passNum >= kFirstRatingPass && r % kRatingChance == 1 && !g_userData.bGoodMark;
+    g_slideInFinishDlg(bg, [askForRating] {
+        if (askForRating) {
+            if (g_ggxs_mainlayer) g_ggxs_mainlayer->showGoodMarkDlg();
+        } else {
+            GameLayer::showADS();
+        }
+    });
+
+    setTouchEnabled(true, true);
+    return true;
+}
+
+void ggxs_FinishDlgLayer::onEnter() {
+    engine::ColorLayer::onEnter();
+    g_playBgMusic("finishDlg.mp3");
+}
+
+void ggxs_FinishDlgLayer::onExit() {
+    engine::audio().stopMusic();
+    engine::ColorLayer::onExit();
+}
+
+bool ggxs_FinishDlgLayer::onTouchBegan(engine::Touch& touch) {
+    buttons_.began(touch);
+    return true;
+}
+
+void ggxs_FinishDlgLayer::onTouchMoved(engine::Touch& touch) {
+    buttons_.moved(touch);
+}
+
+void ggxs_FinishDlgLayer::onTouchEnded(engine::Touch& touch) {
+    buttons_.ended(touch);
+}
+
+void ggxs_FinishDlgLayer::onTouchCancelled(engine::Touch& touch) {
+    onTouchEnded(touch);
+}
+
+void ggxs_FinishDlgLayer::calculateStar() {
+    if (para.leftTime >= kThreeStarSeconds) {
+        starNum = 3;
+    } else if (para.leftTime >= kTwoStarSeconds) {
+        starNum = 2;
+    } else {
+        starNum = 1;
+    }
+    score = 2 * starNum;
+    g_userData.allScore += score;
+    g_ggxs_saveUserData();
+}
+
+void ggxs_FinishDlgLayer::starAnimation(int stars) {
+    FallingStars falling;
+    falling.earned = stars;
+    falling.landY = 1120;
+    falling.showPoints = true;
+    falling.points = score;
+    falling.pointsColor = engine::colors::black;
+    g_addFallingStars(this, falling);
+}
+
+void ggxs_FinishDlgLayer::displayPoemMore(engine::Node* bg) {
+    if (para.bGameOver != 0) {
+        bg->addChild(g_pictureAt(g_resdir + "txt_gameover.png", {360, 830}));
+        return;
+    }
+    bg->addChild(g_pictureAt(g_resdir + "txt_gamefinish.png", {420, 1220}));
+
+    auto title = engine::Label::create(para.poemRow.title, "Arial", 30);
+    title->setColor(engine::colors::yellow);
+    title->setPosition(360, 1060);
+    bg->addChild(title);
+
+    auto author = engine::Label::create(para.poemRow.author, "Arial", 22);
+    author->setColor(kAuthorColor);
+    author->setPosition(430, 1014);
+    bg->addChild(author);
+
+    g_addPoemNotes(bg, {zwText, para.poemRow.content_more, ywText, para.poemRow.explain_more,
+                        sxText, para.poemRow.review});
+}
+
+void ggxs_FinishDlgLayer::jumpToTitle(engine::MenuItem*) {
+    g_fadeToScene(g_createLevelMapScene(ggxs_GameLayer::kLevelMapMode));
+}
+
+void ggxs_FinishDlgLayer::renewGame(engine::MenuItem*) {
+    if (g_ggxs_mainlayer) g_ggxs_mainlayer->restart(nullptr);
+}
+
+void ggxs_FinishDlgLayer::nextGame(engine::MenuItem*) {
+    if (g_ggxs_mainlayer) g_ggxs_mainlayer->nextPass();
+}
