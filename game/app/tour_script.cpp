@@ -4,10 +4,14 @@
 #include <string>
 
 #include <memory>
+#include <set>
 
 #include "game/app/app_factory.h"
 #include "game/app/globals.h"
 #include "game/dialogs/finish_dlg_layer.h"
+#include "game/dialogs/ggxs_finish_dlg_layer.h"
+#include "game/modes/fillin/ggxs_box.h"
+#include "game/modes/fillin/ggxs_game_layer.h"
 #include "game/modes/poem/box.h"
 #include "game/modes/poem/game_layer.h"
 #include "game/modes/riddle/clsrw_box.h"
@@ -35,6 +39,10 @@ constexpr engine::Vec2 kTitleTip{400, 915};
 constexpr engine::Vec2 kMeaningTip{520, 915};
 constexpr engine::Vec2 kRiddleClueTip{495, 720};
 constexpr engine::Vec2 kRiddleRevealTip{620, 720};
+// The first level of a map's first page, and the fill-in pass's tips.
+constexpr engine::Vec2 kFirstLevel{135, 1031};
+constexpr engine::Vec2 kFillInTitleTip{640, 290};
+constexpr engine::Vec2 kFillInMeaningTip{500, 290};
 
 // Reading the running poem pass, as a player looking at the board would.
 bool isHome(const GameLayer& layer, Box* box) {
@@ -146,6 +154,64 @@ std::function<std::vector<std::string>()> fillRiddleRow(bool right, double settl
         return taps;
     };
 }
+// Taps on free tiles of the running fill-in pass that spell `text`, as a player reading the
+// tiles would; a character no free tile shows is left out.
+std::vector<std::string> spellingTaps(const ggxs_GameLayer& layer, const std::string& text) {
+    std::vector<std::string> taps;
+    std::set<const ggxs_Box*> used;
+    for (std::size_t i = 0; i + 3 <= text.size(); i += 3) {
+        for (const auto& box : layer.optBoxes) {
+            if (box->bSelected || used.count(box.get()) || text.compare(i, 3, box->zi) != 0)
+                continue;
+            used.insert(box.get());
+            taps.push_back(tap(box->worldAnchorPosition()));
+            break;
+        }
+    }
+    return taps;
+}
+
+// Commands made once from the fill-in pass as it stands, followed by `after`.
+std::function<std::vector<std::string>()> onFillInPass(
+    std::function<std::vector<std::string>(const ggxs_GameLayer&)> make, std::string after) {
+    auto done = std::make_shared<bool>(false);
+    return [make, after, done]() -> std::vector<std::string> {
+        if (*done || !g_ggxs_mainlayer) return {};
+        *done = true;
+        std::vector<std::string> commands = make(*g_ggxs_mainlayer);
+        commands.push_back(after);
+        return commands;
+    };
+}
+
+// The first half of the answer, then the rest in reverse order: a wrong answer.
+std::string answerHalf(const ggxs_GameLayer& layer) {
+    const int n = layer.answerLength();
+    return layer.poemRow.answer.substr(0, static_cast<std::size_t>(n / 2) * 3);
+}
+std::string restReversed(const ggxs_GameLayer& layer) {
+    std::string rest;
+    const int n = layer.answerLength();
+    for (int i = n - 1; i >= n / 2; --i)
+        rest += layer.poemRow.answer.substr(static_cast<std::size_t>(i) * 3, 3);
+    return rest;
+}
+
+// A button of the fill-in finish dialog (0 return, 1 play again, 2 next), once it is up.
+std::function<std::vector<std::string>()> tapFillInDlgButton(int index, std::string after) {
+    auto done = std::make_shared<bool>(false);
+    return [index, after, done]() -> std::vector<std::string> {
+        ggxs_GameLayer* layer = g_ggxs_mainlayer;
+        auto* dialog = layer ? dynamic_cast<ggxs_FinishDlgLayer*>(
+                                   layer->getChildByTag(ggxs_GameLayer::kFinishDlgTag))
+                             : nullptr;
+        if (*done || !dialog || !dialog->buttonMenu()) return {};
+        *done = true;
+        const auto& buttons = dialog->buttonMenu()->children();
+        if (buttons.size() < 3) return {};
+        return {tap(buttons[static_cast<std::size_t>(index)]->worldAnchorPosition()), after};
+    };
+}
 }  // namespace
 
 // The walk through the screens, in the order a player meets them. Screens that land later add
@@ -188,10 +254,31 @@ std::vector<GameTourStop> gameTour() {
         {"poem-next-pass", {}, tapNextInFinishDlg()},
         {"poem-game-over", {}, playBoard(wastedSwap, 2.0)},
         {"poem-list-by-back", {"key back", kSettle}},
+        // The fill-in mode: its map, a pass while its tiles fall, half of the line spelt, the
+        // rest in the wrong order, the two tips, the line spelt and its finish dialog, the
+        // next pass with its time run out, and the map again by the dialog's return button.
+        {"fillin-map",
+         {"key back", kSettle, "key back", kSettle, tap(SelectGame::modePosition(1)), kSettle}},
+        {"fillin-pass-drop-in", {tap(kFirstLevel), "wait 0.9"}},
+        {"fillin-half-spelt",
+         {"wait 1.4"},
+         onFillInPass([](const ggxs_GameLayer& l) { return spellingTaps(l, answerHalf(l)); },
+                      "wait 0.2")},
+        {"fillin-wrong-answer",
+         {},
+         onFillInPass([](const ggxs_GameLayer& l) { return spellingTaps(l, restReversed(l)); },
+                      "frames 6")},
+        {"fillin-title-tip", {"wait 0.4", tap(kFillInTitleTip), "wait 1.2"}},
+        {"fillin-meaning-tip", {tap(kFillInMeaningTip), "wait 1.2"}},
+        {"fillin-finish",
+         {},
+         onFillInPass([](const ggxs_GameLayer& l) { return spellingTaps(l, l.poemRow.answer); },
+                      "wait 3")},
+        {"fillin-time-up", {}, tapFillInDlgButton(2, "wait 23.5")},
+        {"fillin-map-by-return", {}, tapFillInDlgButton(0, kSettle)},
         // The riddle: its map, the first riddle while its candidates arrive, a second clue
         // bought, a wrong row blinking red, a revealed character, and the riddle solved.
-        {"riddle-map",
-         {"key back", kSettle, "key back", kSettle, tap(SelectGame::modePosition(3)), kSettle}},
+        {"riddle-map", {"key back", kSettle, tap(SelectGame::modePosition(3)), kSettle}},
         {"riddle-pass-arriving", {"tap 135 1031", "wait 0.6"}},
         {"riddle-second-clue", {"wait 1", tap(kRiddleClueTip), "wait 0.6"}},
         // Caught while the red characters show (each blink is 0.4 s, shown in its second half).

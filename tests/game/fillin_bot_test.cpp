@@ -80,8 +80,8 @@ class FillInBotTest : public fillin_test::FillInTest {
 
     // The rating prompt may follow any finish dialog from pass 5 on; the bot declines it.
     void declineRatingIfAsked() {
-        auto* prompt = dynamic_cast<SimpleDlgLayer*>(
-            layer()->getChildByTag(ggxs_GameLayer::kGoodMarkDlgTag));
+        auto* prompt =
+            dynamic_cast<SimpleDlgLayer*>(layer()->getChildByTag(ggxs_GameLayer::kGoodMarkDlgTag));
         if (!prompt) return;
         game().wait(0.4);  // it slides up into place
         engine::Vec2 cancel{-1, -1};
