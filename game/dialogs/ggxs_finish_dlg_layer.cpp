@@ -17,6 +17,7 @@ namespace {
 
 constexpr engine::Color4 kDimColor{56, 56, 56, 180};
 constexpr engine::Color3 kAuthorColor{166, 166, 166};
+constexpr const char* kMusic = "finishDlg.mp3";
 
 }  // namespace
 
@@ -72,11 +73,13 @@ bool ggxs_FinishDlgLayer::init() {
 
 void ggxs_FinishDlgLayer::onEnter() {
     engine::ColorLayer::onEnter();
-    g_playBgMusic("finishDlg.mp3");
+    g_playBgMusic(kMusic);
 }
 
 void ggxs_FinishDlgLayer::onExit() {
-    engine::audio().stopMusic();
+    // Only the dialog's own track: the screen that replaces the play layer may have started
+    // its music by the time the fade ends and the dialog leaves.
+    if (g_bgName == kMusic) engine::audio().stopMusic();
     engine::ColorLayer::onExit();
 }
 

@@ -431,4 +431,23 @@ TEST_F(FillInTest, NoSlotIsLeftBehindWhateverTheAnswerLength) {
     for (ggxs_Box* box : tiles()) EXPECT_FALSE(box->bSelected);
 }
 
+// The back button ends the pass: a timer running out during the fade to the map opens no
+// dialog and plays nothing on the leaving layer.
+TEST_F(FillInTest, BackJustBeforeTheTimeRunsOutLeavesQuietly) {
+    ggxs_GameLayer* pass = startPass(1);
+    while (pass->useTime < 19) game().platform().frame();
+    game().wait(0.8);
+    game().takeAudio();
+    game().tap(ctrlButton(pass, "up1.png")->worldAnchorPosition());
+    EXPECT_EQ(dialog(), nullptr);
+    game().wait(0.3);
+    EXPECT_EQ(dialog(), nullptr);
+    game().wait(0.5);
+    EXPECT_NE(game().findByClass("LevelView"), nullptr);
+    for (const std::string& op : game_test::describe(game().takeAudio())) {
+        EXPECT_NE(op, "effect gameover.mp3");
+        EXPECT_NE(op, "music finishDlg.mp3");
+    }
+}
+
 }  // namespace

@@ -266,5 +266,10 @@ void ggxs_GameLayer::restart(engine::MenuItem*) {
 }
 
 void ggxs_GameLayer::upLevel(engine::MenuItem*) {
+    // The pass ends with the way out: its timer must not open a dialog on the leaving layer
+    // while the map fades in.
+    unschedule(kTimerKey);
+    stopActionByTag(kReleaseActionTag);
+    bCanPlay = false;
     g_fadeToScene(g_createLevelMapScene(kLevelMapMode));
 }
