@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -182,8 +183,13 @@ TEST(UserDataSaveTest, ASaveStoppedAtAnyWriteLeavesTheOldResultWhole) {
             test_support::FailingVfs::disarm();
             game.relaunch();
             const std::vector<int> read = c.read();
-            const bool old = read == std::vector<int>(read.size(), 1);
-            const bool saved = read == std::vector<int>(read.size(), 2);
+            // Compared value by value: GCC 12 at -O2 takes a temporary vector here for a free of
+            // a non-heap pointer and stops the release build.
+            const auto all = [&read](int v) {
+                return std::all_of(read.begin(), read.end(), [v](int x) { return x == v; });
+            };
+            const bool old = all(1);
+            const bool saved = all(2);
             EXPECT_TRUE(old || saved) << c.name << ", failing from write " << n;
             sawOld = sawOld || old;
         }
