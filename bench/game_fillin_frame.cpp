@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/director/director.h"
 #include "engine/scene/particle_system.h"
@@ -16,21 +15,14 @@
 #include "game/data/db_util.h"
 #include "game/modes/fillin/ggxs_game_layer.h"
 #include "game/screens/ggxs_loading_scene.h"
+#include "platform/core/sdl_render_backend.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/sdl/sdl_render_backend.h"
 
 namespace {
 
 std::string assetsDir() {
     const char* fromEnvironment = std::getenv("POEMGRID_ASSETS");
     return fromEnvironment && *fromEnvironment ? fromEnvironment : POEMGRID_ASSETS_DIR;
-}
-
-std::vector<platform::HostMethod> hostMethods() {
-    std::vector<platform::HostMethod> methods;
-    for (const GameHostMethod& m : gameHostMethods())
-        methods.push_back({m.classPath, m.method, m.signature});
-    return methods;
 }
 
 engine::ParticleSystem* findSnow(engine::Node* node) {
@@ -54,7 +46,7 @@ int firstPassOfTwelve() {
 struct FillInRun {
     FillInRun()
         : data((std::filesystem::temp_directory_path() / "poemgrid-bench-fillin").string()),
-          headless({assetsDir(), data, 1700000000.0, hostMethods()}) {
+          headless({assetsDir(), data, 1700000000.0, gameHostMethods()}) {
         headless.launch(createGameApplication());
         headless.wait(0.1);
         DBUtil::getGgxsData(0);
