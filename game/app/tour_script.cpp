@@ -197,19 +197,22 @@ std::string restReversed(const ggxs_GameLayer& layer) {
     return rest;
 }
 
-// A button of the fill-in finish dialog (0 return, 1 play again, 2 next), once it is up.
+// A button of the fill-in finish dialog (0 return, 1 play again, 2 next), once it is up; a pass
+// still running is waited for until its time runs out. A hidden button is not tapped: the
+// dialog's slide-in is waited for instead.
 std::function<std::vector<std::string>()> tapFillInDlgButton(int index, std::string after) {
     auto done = std::make_shared<bool>(false);
     return [index, after, done]() -> std::vector<std::string> {
         ggxs_GameLayer* layer = g_ggxs_mainlayer;
-        auto* dialog = layer ? dynamic_cast<ggxs_FinishDlgLayer*>(
-                                   layer->getChildByTag(ggxs_GameLayer::kFinishDlgTag))
-                             : nullptr;
-        if (*done || !dialog || !dialog->buttonMenu()) return {};
+        if (*done || !layer) return {};
+        auto* dialog =
+            dynamic_cast<ggxs_FinishDlgLayer*>(layer->getChildByTag(ggxs_GameLayer::kFinishDlgTag));
+        if (!dialog || !dialog->buttonMenu()) return {"wait 0.5"};
         *done = true;
         const auto& buttons = dialog->buttonMenu()->children();
-        if (buttons.size() < 3) return {};
-        return {tap(buttons[static_cast<std::size_t>(index)]->worldAnchorPosition()), after};
+        const auto i = static_cast<std::size_t>(index);
+        if (i >= buttons.size() || !buttons[i]->isVisible()) return {"wait 2.6"};
+        return {tap(buttons[i]->worldAnchorPosition()), after};
     };
 }
 }  // namespace
