@@ -22,8 +22,12 @@ struct TourStop {
 // screens for --tour.
 struct AppEntry {
     std::string title;  // for --help
+    // The desktop window's title; empty: the application's render view name.
+    std::string windowTitle;
     std::function<std::unique_ptr<engine::Application>()> makeApplication;
     std::vector<engine::HostMethod> hostMethods;
+    // Files under the assets folder without which the application cannot start.
+    std::vector<std::string> requiredAssets;
     std::vector<TourStop> tour;
 };
 

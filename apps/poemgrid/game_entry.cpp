@@ -6,6 +6,8 @@ namespace poemgrid {
 AppEntry gameEntry() {
     AppEntry entry;
     entry.title = "the game";
+    entry.windowTitle = kGameWindowTitle;
+    entry.requiredAssets = gameRequiredAssets();
     entry.makeApplication = createGameApplication;
     entry.hostMethods = gameHostMethods();
     for (const GameTourStop& stop : gameTour())

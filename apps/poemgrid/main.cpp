@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apps/poemgrid/app_entry.h"
+#include "apps/poemgrid/assets_check.h"
 #include "apps/poemgrid/command_line.h"
 #include "apps/poemgrid/tour.h"
 #include "platform/headless/driver.h"
@@ -61,14 +62,22 @@ int main(int argc, char** argv) {
     }
     std::string assets = cl->assetsDir.empty() ? poemgrid::defaultAssetsDir() : cl->assetsDir;
     std::string data = cl->dataDir.empty() ? poemgrid::defaultDataDir() : cl->dataDir;
+    // Without its content the game would run on placeholders; say so once instead.
+    if (std::string problem = poemgrid::assetsProblem(assets, entry.requiredAssets);
+        !problem.empty()) {
+        std::fprintf(stderr, "poemgrid: %s\n", problem.c_str());
+        return 1;
+    }
     switch (cl->mode) {
         case poemgrid::RunMode::Tour:
             return poemgrid::runTour(entry, assets, cl->tourDir);
         case poemgrid::RunMode::Headless:
             return runHeadless(entry, *cl, assets, data);
         default:
-            return platform::runWindow(
-                {.assetsDir = assets, .dataDir = data, .hostMethods = entry.hostMethods},
-                entry.makeApplication());
+            return platform::runWindow({.assetsDir = assets,
+                                        .dataDir = data,
+                                        .hostMethods = entry.hostMethods,
+                                        .windowTitle = entry.windowTitle},
+                                       entry.makeApplication());
     }
 }

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -38,6 +39,9 @@ int runTour(const AppEntry& entry, const std::string& assetsDir, const std::stri
         std::fprintf(stderr, "poemgrid: cannot make a temporary data folder\n");
         return 1;
     }
+    // The tour's output is its list of pictures; what the game reports as it goes (host
+    // messages, content loaded) stays out of it unless POEMGRID_LOG asks. Warnings still show.
+    if (!std::getenv("POEMGRID_LOG")) engine::log::setMinimumLevel(engine::log::Level::Warn);
     int code = 0;
     {
         platform::HeadlessPlatform headless({assetsDir, pattern, kTourEpoch, entry.hostMethods});

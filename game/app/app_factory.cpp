@@ -10,3 +10,8 @@ std::unique_ptr<engine::Application> createGameApplication() {
 std::vector<engine::HostMethod> gameHostMethods() {
     return {{hostBridgeClass(), kHostSendMsgMethod, kHostSendMsgSignature}};
 }
+
+std::vector<std::string> gameRequiredAssets() {
+    return {"mesk",    "strData.xml", "clsrw/dicData.xml", "fonts/fonts.plist", "res.plist",
+            "res.png", "res2.plist",  "res2.png",          "start.png",         "gamestart1.png"};
+}

@@ -15,6 +15,14 @@ std::unique_ptr<engine::Application> createGameApplication();
 // The static methods the game looks up on the host, which a stand-in host must offer.
 std::vector<engine::HostMethod> gameHostMethods();
 
+// The desktop window's title.
+inline constexpr const char* kGameWindowTitle = "Poem Grid";
+
+// Files of the assets folder that the game cannot start without: the content database, the
+// dictionaries, the font table, the sprite sheets and the start screen's pictures. A folder
+// without one of them was never built, or only in part.
+std::vector<std::string> gameRequiredAssets();
+
 // One picture of the headless tour: driver commands that bring a screen up; the tour then
 // takes the screenshot. `steps`, when set, is asked again and again after the fixed commands
 // for more commands read off the screen as it stands (the taps that solve a board), until it

@@ -37,13 +37,13 @@ const char* hostMessageMeaning(int code) {
         case kHostOpenStorePage:
             return "open the store page";
         default:
-            return "unknown request";
+            return "handle a request it has no meaning for";
     }
 }
 
 void g_sendHostMessage(int code) {
-    engine::log::info("game", std::string("host message ") + std::to_string(code) + ": " +
-                                  hostMessageMeaning(code));
+    engine::log::info("game", std::string("asked the host to ") + hostMessageMeaning(code) +
+                                  " (message " + std::to_string(code) + ")");
     engine::hostBridge().callStaticInt(hostBridgeClass(), kHostSendMsgMethod, kHostSendMsgSignature,
                                        code);
 }

@@ -7,9 +7,11 @@ namespace platform {
 
 void registerHostStandIns(const std::vector<engine::HostMethod>& methods) {
     for (const engine::HostMethod& m : methods) {
-        std::string name = m.classPath + "." + m.method + m.signature;
+        std::string name = m.method + m.signature + " of " + m.classPath;
+        // The caller says what it asked for; here only that no host application took it.
         engine::hostBridge().registerStatic(m.classPath, m.method, m.signature, [name](int arg) {
-            engine::log::info("host", name + " called with " + std::to_string(arg));
+            engine::log::debug("host", "no host application here: " + name + " with " +
+                                           std::to_string(arg) + " does nothing");
         });
     }
 }

@@ -18,6 +18,9 @@ struct PlatformConfig {
     std::optional<double> epoch;
     // The static methods the application calls on its host, answered by stand-ins.
     std::vector<engine::HostMethod> hostMethods;
+    // The title of the application's window; empty: the name the application gives its render
+    // view.
+    std::string windowTitle;
 };
 
 }  // namespace platform

@@ -68,7 +68,7 @@ bool DesktopWindow::open() {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
         height = std::clamp(usable.h * 9 / 10, 320, 1280);
     int width = static_cast<int>(height * kDesignWidth / kDesignHeight);
-    title_ = "Poem Grid";
+    title_ = config_.windowTitle;
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -106,6 +106,7 @@ void DesktopWindow::syncFrameSize() {
 }
 
 void DesktopWindow::syncTitle() {
+    if (!config_.windowTitle.empty()) return;
     const std::string& name = engine::Director::get().viewName();
     if (!name.empty() && name != title_) {
         title_ = name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "e2e_support.h"
@@ -79,6 +80,38 @@ TEST(CommandLine, TheGameStartsHeadlessAndAnswersTheDriver) {
     EXPECT_FALSE((*dump)["scene"]["children"].array().empty());
 }
 
+// The game on a folder that is not its content, or only part of it: the tour, the driver and
+// the window each say so in one line and fail, and the tour writes no pictures.
+TEST(CommandLine, TheGameWithoutItsContentSaysSoInOneLineAndFails) {
+    e2e::TempDir dir;
+    dir.write("partial/mesk", "not all of it");
+    struct Way {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const std::vector<Way> ways = {{"tour", {"--tour", dir.file("tour")}},
+                                   {"driver", {"--headless", "--driver"}},
+                                   {"window", {}}};
+    for (const auto& [folder, missing] : {std::pair{"nowhere", "no assets folder at"},
+                                          std::pair{"partial", "strData.xml is missing"}}) {
+        for (const Way& way : ways) {
+            std::vector<std::string> args = way.args;
+            args.insert(args.end(), {"--assets", dir.file(folder)});
+            if (way.args.empty() || way.args[0] != "--tour") {
+                args.insert(args.end(), {"--data-dir", dir.file("data")});
+            }
+            e2e::Run run = e2e::runPoemgrid(dir, args, "quit\n", "", e2e::gameBinary());
+            const std::string where = std::string(way.name) + " on " + folder;
+            EXPECT_EQ(run.exitCode, 1) << where;
+            EXPECT_TRUE(run.lines.empty()) << where;
+            EXPECT_EQ(run.errors.rfind("poemgrid: ", 0), 0u) << where << ": " << run.errors;
+            EXPECT_NE(run.errors.find(missing), std::string::npos) << where << ": " << run.errors;
+            EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+            EXPECT_FALSE(std::filesystem::exists(dir.file("tour"))) << where;
+        }
+    }
+}
+
 TEST(CommandLine, TourWritesOnePictureAPrintedLineEach) {
     e2e::TempDir dir;
     e2e::Run run = e2e::runPoemgrid(dir, {"--tour", dir.file("tour"), "--assets", dir.file("a")});
@@ -95,6 +128,22 @@ TEST(CommandLine, TourWritesOnePictureAPrintedLineEach) {
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(e2e::pngSize(bytes), std::make_pair(720, 1280)) << path;
     }
+}
+
+// The game's own tour: its output is the list of pictures; what the game reports on the way
+// (host messages and the like) is not on the terminal unless asked for.
+TEST(CommandLine, TheGamesTourPrintsOnlyItsPictures) {
+    e2e::TempDir dir;
+    e2e::Run run = e2e::runPoemgrid(dir, {"--tour", dir.file("tour")}, "", "env -u POEMGRID_LOG",
+                                    e2e::gameBinary());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_FALSE(run.lines.empty());
+    for (const std::string& line : run.lines) {
+        EXPECT_EQ(line.rfind(dir.file("tour") + "/", 0), 0u) << line;
+        EXPECT_TRUE(line.ends_with(".png")) << line;
+    }
+    EXPECT_EQ(run.errors.find("info "), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("debug "), std::string::npos) << run.errors;
 }
 
 }  // namespace

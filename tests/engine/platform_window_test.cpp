@@ -164,4 +164,22 @@ TEST(DesktopWindow, OpensUnderXvfbShowsTheSceneAndRoutesInput) {
     EXPECT_EQ(app.shutdowns, 1);
 }
 
+TEST(DesktopWindow, AGivenTitleStaysWhateverTheViewIsCalled) {
+    int childExit = 0;
+    if (rerunUnderXvfb("DesktopWindow.AGivenTitleStaysWhateverTheViewIsCalled", childExit)) {
+        EXPECT_EQ(childExit, 0) << "the window test failed under xvfb-run";
+        return;
+    }
+    TempDir dir;
+    platform::PlatformConfig config{dir.file("assets"), dir.file("data")};
+    config.windowTitle = "Poem Grid";
+    platform::DesktopWindow window(config);
+    ASSERT_TRUE(window.open()) << window.error();
+    ASSERT_TRUE(window.launch(std::make_unique<SceneApplication>(
+        [](engine::Scene&) { engine::Director::get().setViewName("My Game"); })));
+    window.step(1.0f / 60);
+    EXPECT_STREQ(SDL_GetWindowTitle(window.window()), "Poem Grid");
+    window.shutdown();
+}
+
 }  // namespace
