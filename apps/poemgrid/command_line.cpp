@@ -8,13 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/real_number.h"
+
 namespace poemgrid {
 
 namespace {
 
 bool parseSeconds(const std::string& text, double& out) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    auto [ptr, ec] = engine::readReal(text.data(), end, out);
     return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

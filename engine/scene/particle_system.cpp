@@ -8,6 +8,7 @@
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "engine/core/real_number.h"
 #include "engine/media/render_backend.h"
 #include "engine/media/texture_cache.h"
 #include "engine/scene/draw_context.h"
@@ -39,7 +40,7 @@ std::vector<double> numberList(std::string_view text) {
         while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
         if (!part.empty() && part.front() == '+') part.remove_prefix(1);
         double value = 0;
-        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+        auto [end, ec] = readReal(part.data(), part.data() + part.size(), value);
         if (part.empty() || ec != std::errc() || end != part.data() + part.size()) return {};
         out.push_back(value);
         if (comma == std::string_view::npos) return out;

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/real_number.h"
 #include "engine/store/files.h"
 
 namespace engine {
@@ -22,12 +23,20 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
+std::from_chars_result numberFromChars(const char* first, const char* last, long long& out) {
+    return std::from_chars(first, last, out);
+}
+
+std::from_chars_result numberFromChars(const char* first, const char* last, double& out) {
+    return readReal(first, last, out);
+}
+
 // The whole text must be the number; from_chars refuses a leading '+', which files may carry.
 template <class Number>
 bool parseNumber(std::string_view text, Number& out) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    auto [end, ec] = numberFromChars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/host_bridge.h"
 #include "engine/core/json.h"
+#include "engine/core/real_number.h"
 #include "engine/media/audio.h"
 #include "engine/store/settings_store.h"
 #include "platform/headless/headless_platform.h"
@@ -32,7 +33,7 @@ Words splitWords(std::string_view line) {
 
 bool parseNumber(std::string_view text, double& out) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    auto [ptr, ec] = engine::readReal(text.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
