@@ -44,18 +44,22 @@ std::string Box::rowSound() {
 }
 
 bool Box::initWithPicName(const char* picName, const char* a, const char* b, const char* c) {
-    initPictures(engine::Sprite::createWithFrameName, "kongNormal.png", picName);
+    initPictures(PictureSource::SheetFrame, "kongNormal.png", picName);
     updateDisplayText(zi, a, b, c);
     return true;
 }
 
 bool Box::initWithPicName(const char* picName) {
-    initPictures(engine::Sprite::create, "ggxs/kongNormal.png", picName);
+    initPictures(PictureSource::File, "ggxs/kongNormal.png", picName);
     updateDisplayText(zi, "", "", "");
     return true;
 }
 
-void Box::initPictures(PictureLoader load, const char* imageName, const char* picName) {
+void Box::initPictures(PictureSource source, const char* imageName, const char* picName) {
+    auto load = [source](const char* name) {
+        return source == PictureSource::SheetFrame ? engine::Sprite::createWithFrameName(name)
+                                                   : engine::Sprite::create(name);
+    };
     auto image = load(imageName);
     setNormalImage(image);
     setSelectedImage(image);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "engine/scene/menu_item.h"
 #include "engine/scene/sprite.h"
@@ -70,9 +69,12 @@ class Box : public engine::MenuItemSprite {
     int savedZOrder = 0;
 
   protected:
-    // Puzzle tiles take their pictures from the sheet's frames, fill-in tiles from files.
-    using PictureLoader = engine::Ref<engine::Sprite> (*)(std::string_view);
-    void initPictures(PictureLoader load, const char* imageName, const char* picName);
+    // Puzzle tiles take their pictures from the sheet's frames, fill-in tiles from files. (Not
+    // a pointer to the sprite's factory: a function type formed here, before Ref<Sprite> is
+    // complete, is lowered without its return value in WebAssembly, and a call through it
+    // traps.)
+    enum class PictureSource { SheetFrame, File };
+    void initPictures(PictureSource source, const char* imageName, const char* picName);
     // "row0.mp3" to "row5.mp3", drawn from the game's generator: the sound of a tapped tile.
     static std::string rowSound();
 
