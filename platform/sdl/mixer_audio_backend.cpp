@@ -20,7 +20,11 @@ constexpr int kChannels = 16;
 
 // Whether any sound output could exist: a sound card or a sound server's socket. Without one,
 // probing the real drivers only prints the sound libraries' own complaints on stderr.
+// A browser always has its own sound output, which the page starts on the first touch.
 bool soundOutputLikely() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
     std::error_code ec;
     if (std::filesystem::exists("/dev/snd", ec) && !std::filesystem::is_empty("/dev/snd", ec))
         return true;
@@ -32,6 +36,7 @@ bool soundOutputLikely() {
             return true;
     }
     return false;
+#endif
 }
 
 bool openMixer() {
