@@ -11,7 +11,7 @@
 #include "engine/core/real_number.h"
 #include "engine/media/audio.h"
 #include "engine/store/settings_store.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/driver_target.h"
 
 namespace platform {
 
@@ -153,7 +153,7 @@ std::string Driver::execute(std::string_view line) {
     if (words.empty()) return "";
     Command cmd(words);
     std::string_view name = cmd.name();
-    HeadlessPlatform& p = platform_;
+    DriverTarget& p = platform_;
     try {
         if (quit_) throw CommandError{"the application has quit"};
         if (name == "wait") {

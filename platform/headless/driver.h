@@ -6,14 +6,15 @@
 
 namespace platform {
 
-class HeadlessPlatform;
+class DriverTarget;
 
-// The line protocol that tests and tools speak to a headless run: one command a line, "#"
+// The line protocol that tests and tools speak to a headless run (and to the web page): one
+// command a line, "#"
 // starts a comment, and every command gets exactly one line of JSON back. Input commands are
 // followed by one frame; coordinates are design coordinates.
 class Driver {
   public:
-    explicit Driver(HeadlessPlatform& platform) : platform_(platform) {}
+    explicit Driver(DriverTarget& platform) : platform_(platform) {}
 
     // Runs one line. Returns the answer, or an empty string for a blank or comment-only line.
     std::string execute(std::string_view line);
@@ -26,7 +27,7 @@ class Driver {
     static constexpr double kMaxWaitSeconds = 3600;
 
   private:
-    HeadlessPlatform& platform_;
+    DriverTarget& platform_;
     bool quit_ = false;
 };
 

@@ -2,25 +2,17 @@
 
 #include <SDL.h>
 
-#include <cmath>
 #include <cstring>
 
-#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/director/director.h"
-#include "engine/input/touch.h"
 #include "engine/media/audio.h"
 #include "engine/media/image_decoder.h"
 #include "engine/scene/render_texture.h"
-#include "engine/scene/scene.h"
 #include "platform/core/engine_services.h"
 #include "platform/core/sdl_render_backend.h"
 
 namespace platform {
-
-namespace {
-constexpr int kFinger = 0;
-}
 
 HeadlessPlatform::HeadlessPlatform(PlatformConfig config) : config_(std::move(config)) {
     // The renderer's own layout; pictures are converted to RGBA when they are read back.
@@ -57,70 +49,11 @@ bool HeadlessPlatform::launch(std::unique_ptr<engine::Application> app) {
     }
     app_ = std::move(app);
     shutDown_ = false;
-    touching_ = false;
     return app_ && app_->didFinishLaunching();
 }
 
 void HeadlessPlatform::frame() {
     engine::Director::get().mainLoop(kFrameSeconds);
-}
-
-void HeadlessPlatform::frames(int count) {
-    for (int i = 0; i < count; ++i) frame();
-}
-
-void HeadlessPlatform::wait(double seconds) {
-    if (seconds <= 0) return;
-    frames(static_cast<int>(std::lround(seconds / kFrameSeconds)));
-}
-
-double HeadlessPlatform::time() const {
-    return engine::Director::get().time();
-}
-
-void HeadlessPlatform::down(engine::Vec2 at) {
-    engine::Director::get().events().touchBegan(kFinger, at);
-    touching_ = true;
-    frame();
-}
-
-void HeadlessPlatform::move(engine::Vec2 at) {
-    engine::Director::get().events().touchMoved(kFinger, at);
-    frame();
-}
-
-void HeadlessPlatform::up(engine::Vec2 at) {
-    engine::Director::get().events().touchEnded(kFinger, at);
-    touching_ = false;
-    frame();
-}
-
-void HeadlessPlatform::cancel() {
-    engine::Director::get().events().touchCancelled(kFinger);
-    touching_ = false;
-    frame();
-}
-
-void HeadlessPlatform::tap(engine::Vec2 at) {
-    down(at);
-    up(at);
-}
-
-void HeadlessPlatform::drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
-    down(from);
-    int steps = std::max(1, static_cast<int>(std::lround(seconds / kFrameSeconds)));
-    for (int i = 1; i <= steps; ++i) {
-        float f = static_cast<float>(i) / static_cast<float>(steps);
-        move({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
-    }
-    up(to);
-}
-
-void HeadlessPlatform::keyBack() {
-    engine::EventDispatcher& events = engine::Director::get().events();
-    events.keyPressed(engine::keys::kBack);
-    events.keyReleased(engine::keys::kBack);
-    frame();
 }
 
 void HeadlessPlatform::background() {
@@ -138,14 +71,6 @@ void HeadlessPlatform::shutdown() {
     shutDown_ = true;
     if (app_) app_->shutdown();
     finishEngineServices();
-}
-
-std::string HeadlessPlatform::dumpScene() const {
-    engine::Scene* scene = engine::Director::get().runningScene();
-    if (!scene) return "null";
-    engine::JsonWriter out;
-    scene->describe(out);
-    return out.take();
 }
 
 engine::Image HeadlessPlatform::capture() {

@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
 #include "platform/core/platform_config.h"
+#include "platform/headless/driver_target.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -19,9 +20,8 @@ class SdlRenderBackend;
 // in design coordinates, drawing into a 720 x 1280 software surface on demand, recorded audio
 // (engine::audio().takeEvents()) and recorded host calls (engine::hostBridge().takeCalls()).
 // One instance at a time: the engine's services are process-wide.
-class HeadlessPlatform {
+class HeadlessPlatform : public DriverTarget {
   public:
-    static constexpr float kFrameSeconds = 1.0f / 60;
     static constexpr int kWidth = 720;
     static constexpr int kHeight = 1280;
 
@@ -37,35 +37,18 @@ class HeadlessPlatform {
     engine::Application* application() const { return app_.get(); }
     bool isRunning() const { return app_ != nullptr && !shutDown_; }
 
-    // --- virtual time ---
-    void frame();
-    void frames(int count);
-    // Whole frames closest to the duration.
-    void wait(double seconds);
-    // Virtual seconds since launch.
-    double time() const;
-
-    // --- input, each followed by one frame ---
-    void tap(engine::Vec2 at);
-    void down(engine::Vec2 at);
-    void move(engine::Vec2 at);
-    void up(engine::Vec2 at);
-    void cancel();
-    // Down at `from`, moves spread over `seconds` of frames, up at `to`.
-    void drag(engine::Vec2 from, engine::Vec2 to, double seconds);
-    void keyBack();
-    void background();
-    void foreground();
+    // One frame of virtual time; frames, waits and input come from DriverTarget.
+    void frame() override;
+    void background() override;
+    void foreground() override;
 
     // The application's shutdown, then the end of the scene and of the settings store.
-    void shutdown();
+    void shutdown() override;
 
     // --- looking ---
-    // The running scene as one JSON object ("null" when there is none).
-    std::string dumpScene() const;
     // Draws the current frame and returns its pixels, rows top-down.
     engine::Image capture();
-    bool screenshot(const std::string& path);
+    bool screenshot(const std::string& path) override;
     SdlRenderBackend& renderBackend() { return *backend_; }
 
   private:
@@ -75,7 +58,6 @@ class HeadlessPlatform {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderBackend> backend_;
     bool shutDown_ = false;
-    bool touching_ = false;
 };
 
 }  // namespace platform
