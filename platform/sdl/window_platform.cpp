@@ -135,17 +135,11 @@ void DesktopWindow::handleEvent(const SDL_Event& e) {
                 // Shown and hidden also come while an X window is mapped or resized, so
                 // only minimising counts as leaving.
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    if (!backgrounded_ && app_) {
-                        backgrounded_ = true;
-                        app_->didEnterBackground();
-                    }
+                    enterBackground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                    if (backgrounded_ && app_) {
-                        backgrounded_ = false;
-                        app_->willEnterForeground();
-                    }
+                    enterForeground();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     syncFrameSize();
@@ -185,6 +179,18 @@ void DesktopWindow::handleEvent(const SDL_Event& e) {
             if (isBackKey(e.key.keysym.sym)) events.keyReleased(engine::keys::kBack);
             break;
     }
+}
+
+void DesktopWindow::enterBackground() {
+    if (backgrounded_ || !app_) return;
+    backgrounded_ = true;
+    app_->didEnterBackground();
+}
+
+void DesktopWindow::enterForeground() {
+    if (!backgrounded_ || !app_) return;
+    backgrounded_ = false;
+    app_->willEnterForeground();
 }
 
 bool DesktopWindow::pumpEvents() {

@@ -46,6 +46,11 @@ class DesktopWindow {
     engine::Image capture();
     // The application's shutdown, then the services; idempotent.
     void shutdown();
+    bool isShutDown() const { return shutDown_; }
+    // The application leaves (the window is minimised, the page hidden) or comes back; each
+    // reaches the application once however often it is said.
+    void enterBackground();
+    void enterForeground();
 
     SDL_Window* window() const { return window_; }
     bool isBackgrounded() const { return backgrounded_; }
