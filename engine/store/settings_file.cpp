@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/real_number.h"
 #include "engine/store/settings_salvage.h"
 
 namespace engine {
@@ -59,7 +60,7 @@ std::optional<int> storedNumber(sqlite3_stmt* row, int column) {
             while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
             if (!s.empty() && s.front() == '+') s.remove_prefix(1);
             double v = 0;
-            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+            auto [end, ec] = readReal(s.data(), s.data() + s.size(), v);
             if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
                 return std::nullopt;
             return saturate(v);
