@@ -136,7 +136,13 @@ void animationFrame() {
 int runWebPage(const platform::PlatformConfig& config, std::unique_ptr<engine::Application> app) {
     // The page lives as long as the browser tab; the frames reach it through the main loop.
     thePage = new WebPage(config);
-    if (!thePage->start(std::move(app))) return 1;
+    if (!thePage->start(std::move(app))) {
+        // The reason went to the console; the page tells the player.
+        EM_ASM({
+            if (Module.onStartFailed) Module.onStartFailed();
+        });
+        return 1;
+    }
     emscripten_set_main_loop(animationFrame, 0, false);
     return 0;
 }

@@ -69,6 +69,10 @@
       loading.classList.add('done');
       readyResolve();
     },
+    onStartFailed: function () {
+      running = false;
+      fail('The game could not start (the console says why).');
+    },
     onAbort: function (what) {
       running = false;
       fail('The game stopped: ' + what);
