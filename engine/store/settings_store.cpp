@@ -106,6 +106,7 @@ bool SettingsStore::commitUnsaved() {
             break;
     }
     ++failedCommits_;
+    if (onFailure_ && !onFailureAtClose_) onFailure_();
     return false;
 }
 
@@ -129,7 +130,10 @@ std::vector<SettingsStore::Entry> SettingsStore::all() const {
 }
 
 void SettingsStore::close() {
+    // What could not be written before is tried once more; nobody is left to tell.
+    onFailureAtClose_ = true;
     if (db_ && !unsaved_.empty()) commitUnsaved();
+    onFailureAtClose_ = false;
     db_.reset();
     path_.clear();
     mode_ = Mode::Closed;

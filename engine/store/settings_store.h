@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,6 +78,9 @@ class SettingsStore {
 
     // Commits that could not write everything since the store was opened.
     int failedCommits() const { return failedCommits_; }
+    // Called after every commit that could not write everything, so the player can be told.
+    // Kept when the store is closed and opened again.
+    void setFailureHandler(std::function<void()> handler) { onFailure_ = std::move(handler); }
     // Values held in memory that the file does not have yet.
     std::size_t unsavedCount() const { return unsaved_.size(); }
 
@@ -107,6 +111,8 @@ class SettingsStore {
     int batchDepth_ = 0;
     bool flushAfterBatch_ = false;
     int failedCommits_ = 0;
+    std::function<void()> onFailure_;
+    bool onFailureAtClose_ = false;
 };
 
 // The store the running application uses.

@@ -1,9 +1,11 @@
 #include "game/data/user_data.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/store/settings_store.h"
+#include "game/dialogs/save_failed_notice.h"
 
 UserData g_userData;
 
@@ -42,6 +44,20 @@ void g_setDefaultUserData() {
     g_userData.clsrwPassNum = 1;
 }
 
+void g_clampUserData() {
+    for (StageSavaData& stage : g_userData.stages) {
+        const int poems = static_cast<int>(stage.questions.size());
+        for (QuestionSaveData& poem : stage.questions)
+            poem.starNum = std::clamp(poem.starNum, 0, kMostStars);
+        stage.enableQuestionNum = std::clamp(stage.enableQuestionNum, 1, poems + 1);
+        stage.starNum = std::clamp(stage.starNum, 0, kMostStars * poems);
+    }
+    g_userData.allScore = std::clamp(g_userData.allScore, 0, kMostScore);
+    g_userData.ddrlPassNum = std::clamp(g_userData.ddrlPassNum, 1, kDdrlPassCount);
+    g_userData.ggxsPassNum = std::clamp(g_userData.ggxsPassNum, 1, kGgxsPassCount);
+    g_userData.clsrwPassNum = std::clamp(g_userData.clsrwPassNum, 1, kClsrwPassCount);
+}
+
 void g_readUserData() {
     engine::SettingsStore& store = engine::settings();
     if (store.getBool(user_keys::kDataExisted, false)) {
@@ -63,6 +79,11 @@ void g_readUserData() {
     g_userData.clsrwPassNum = store.getInt(user_keys::kClsrwPassNum, 1);
     g_userData.ggxsPassNum = store.getInt(user_keys::kGgxsPassNum, 1);
     g_userData.ddrlPassNum = store.getInt(user_keys::kDdrlPassNum, 1);
+    // Stored values are trusted no further than the game can use them.
+    g_clampUserData();
+    // From now on a save that does not reach the store is told to the player, once a run.
+    g_resetSaveFailedNotice();
+    store.setFailureHandler(&g_tellSaveFailed);
 }
 
 void g_savePassUserData(int grade, int poemNum) {
@@ -76,6 +97,7 @@ void g_savePassUserData(int grade, int poemNum) {
                                           std::to_string(grade) + " to save");
         return;
     }
+    g_clampUserData();
     engine::SettingsStore& store = engine::settings();
     engine::SettingsStore::Batch save(store);
     store.setBool(user_keys::kDataExisted, true);
@@ -89,18 +111,19 @@ void g_savePassUserData(int grade, int poemNum) {
 
 namespace {
 // The score and, where a mode has one, its pass number: one transaction, then flushed.
-void saveScoreAnd(const char* passKey, int passNum) {
+void saveScoreAnd(const char* passKey, int UserData::*passNum) {
+    g_clampUserData();
     engine::SettingsStore& store = engine::settings();
     engine::SettingsStore::Batch save(store);
     store.setInt(user_keys::kAllScore, g_userData.allScore);
-    if (passKey) store.setInt(passKey, passNum);
+    if (passKey) store.setInt(passKey, g_userData.*passNum);
     save.commit();
     store.flush();
 }
 }  // namespace
 
 void g_saveUserScore() {
-    saveScoreAnd(nullptr, 0);
+    saveScoreAnd(nullptr, nullptr);
 }
 
 void g_saveGoodMarkFlag() {
@@ -109,13 +132,13 @@ void g_saveGoodMarkFlag() {
 }
 
 void g_clsrw_saveUserData() {
-    saveScoreAnd(user_keys::kClsrwPassNum, g_userData.clsrwPassNum);
+    saveScoreAnd(user_keys::kClsrwPassNum, &UserData::clsrwPassNum);
 }
 
 void g_ggxs_saveUserData() {
-    saveScoreAnd(user_keys::kGgxsPassNum, g_userData.ggxsPassNum);
+    saveScoreAnd(user_keys::kGgxsPassNum, &UserData::ggxsPassNum);
 }
 
 void g_ddrl_saveUserData() {
-    saveScoreAnd(user_keys::kDdrlPassNum, g_userData.ddrlPassNum);
+    saveScoreAnd(user_keys::kDdrlPassNum, &UserData::ddrlPassNum);
 }

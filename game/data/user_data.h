@@ -56,6 +56,17 @@ std::string gradeStarNum(int grade);
 // Poems per grade in the default record: 80, 93, 101, 101.
 inline constexpr int kGradePoemCounts[] = {80, 93, 101, 101};
 
+// The ranges the game can use. Every stored value is clamped into its range when it is read,
+// and the record is kept inside them when it is saved, so no sum or gain on it can overflow.
+inline constexpr int kMostStars = 3;
+inline constexpr int kMostScore = 9999999;
+inline constexpr int kDdrlPassCount = 80;
+inline constexpr int kGgxsPassCount = 100;
+inline constexpr int kClsrwPassCount = 162;
+
+// Clamps every field of the record into its range.
+void g_clampUserData();
+
 // Appends the four default grades and sets the flags, score and riddle pass to their defaults.
 void g_setDefaultUserData();
 // Overlays the record with what the store holds; grade and poem keys only once a pass has been

@@ -1,6 +1,7 @@
 // The dialog that closes a puzzle or quiz pass: stars, points, saving, layout and buttons.
 #include "engine/core/type_name.h"
 #include "engine/scene/digit_label.h"
+#include "game/dialogs/save_failed_notice.h"
 #include "game/dialogs/w_scroll_label.h"
 #include "game/screens/list_layer.h"
 #include "poem_test_support.h"
@@ -509,8 +510,8 @@ TEST_F(DialogFinishTest, QuizPassBeyondNinetyNineEndsTheStage) {
                  }).empty());
 }
 
-// A store whose writes fail from the n-th on, opened under the file layer that fails them.
-class DialogFinishSaveTest : public DialogFinishTest, public ::testing::WithParamInterface<int> {
+// The store is opened under a file layer that can make its writes fail.
+class DialogFinishFailingStoreTest : public DialogFinishTest {
   public:
     static void SetUpTestSuite() { vfs_ = new test_support::FailingVfs; }
     static void TearDownTestSuite() {
@@ -521,7 +522,10 @@ class DialogFinishSaveTest : public DialogFinishTest, public ::testing::WithPara
   private:
     static test_support::FailingVfs* vfs_;
 };
-test_support::FailingVfs* DialogFinishSaveTest::vfs_ = nullptr;
+test_support::FailingVfs* DialogFinishFailingStoreTest::vfs_ = nullptr;
+
+class DialogFinishSaveTest : public DialogFinishFailingStoreTest,
+                             public ::testing::WithParamInterface<int> {};
 
 TEST_P(DialogFinishSaveTest, StarsUnlockAndPointsOfAPassAreSavedTogetherOrNotAtAll) {
     GameLayer* layer = pass();
@@ -544,6 +548,32 @@ INSTANTIATE_TEST_SUITE_P(FailingFromWrite, DialogFinishSaveTest, ::testing::Rang
                          [](const auto& info) {
                              return test_support::caseName("write", info.param);
                          });
+
+TEST_F(DialogFinishFailingStoreTest, AResultThatCannotBeSavedIsToldOnceOverTheDialog) {
+    GameLayer* layer = pass();
+    test_support::FailingVfs::arm(1, test_support::FailingVfs::Action::Fail);
+    openFinish(layer, 12, 5);
+    engine::Node* notice = scene()->getChildByTag(kSaveFailedNoticeTag);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(spritesNamed(scene(), "save_fail.png").size(), 1u);
+    EXPECT_GT(notice->localZOrder(), dialog(layer)->localZOrder());
+    wait(0.5);
+    EXPECT_GT(notice->positionY() - notice->contentSize().height / 2, 1000) << "not at the top";
+    EXPECT_LE(notice->positionY() + notice->contentSize().height / 2, 1280);
+
+    // More failed saves in the same run say nothing more; the notice goes by itself.
+    g_userData.allScore += 1;
+    g_saveUserScore();
+    EXPECT_EQ(spritesNamed(scene(), "save_fail.png").size(), 1u);
+    wait(4.0);
+    EXPECT_EQ(scene()->getChildByTag(kSaveFailedNoticeTag), nullptr);
+    g_saveUserScore();
+    EXPECT_EQ(scene()->getChildByTag(kSaveFailedNoticeTag), nullptr);
+    test_support::FailingVfs::disarm();
+    // What the player earned is still written once the store takes writes again.
+    g_saveUserScore();
+    EXPECT_EQ(engine::settings().unsavedCount(), 0u);
+}
 
 }  // namespace
 }  // namespace poem_test

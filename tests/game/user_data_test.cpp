@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/director/director.h"
+#include "engine/scene/sprite.h"
 #include "engine/store/settings_store.h"
 #include "game/app/globals.h"
+#include "game/app/screen_links.h"
+#include "game/screens/list_layer.h"
+#include "game/screens/select_pass_layer.h"
+#include "game/screens/start_layer.h"
 #include "tests/game/game_session.h"
 #include "tests/game/mini_content.h"
 #include "tests/support/failing_vfs.h"
@@ -195,6 +203,155 @@ TEST(UserDataSaveTest, ASaveStoppedAtAnyWriteLeavesTheOldResultWhole) {
         }
         EXPECT_TRUE(sawOld) << c.name;
     }
+}
+
+// Writes rows straight into the store file of a session that is shut down, as another
+// program or a damaged disk would: `values` is SQL, e.g. "('All_Score', 'int', 1e300)".
+void storeRaw(GameSession& game, const std::string& values) {
+    game.shutdown();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(game.dataFile("settings.db").c_str(), &db), SQLITE_OK);
+    const std::string sql = "INSERT OR REPLACE INTO settings (key, type, value) VALUES " + values;
+    char* error = nullptr;
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(error, nullptr) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+    game.relaunch();
+}
+
+struct StoredValueCase {
+    const char* key;
+    const char* stored;  // an SQL value
+    std::function<int()> field;
+    int expected;
+};
+
+TEST_F(UserDataTest, StoredValuesAreClampedIntoWhatTheGameCanUse) {
+    const auto& stages = g_userData.stages;
+    auto poem = [&](std::size_t g, std::size_t n) {
+        return [&, g, n] { return stages[g].questions[n].starNum; };
+    };
+    auto enabled = [&](std::size_t g) { return [&, g] { return stages[g].enableQuestionNum; }; };
+    auto gradeStars = [&](std::size_t g) { return [&, g] { return stages[g].starNum; }; };
+    auto score = [] { return g_userData.allScore; };
+    auto quiz = [] { return g_userData.ddrlPassNum; };
+    auto fillIn = [] { return g_userData.ggxsPassNum; };
+    auto riddle = [] { return g_userData.clsrwPassNum; };
+    auto goodMark = [] { return g_userData.bGoodMark ? 1 : 0; };
+    const StoredValueCase cases[] = {
+        {"1_EnableQuestionNum", "2147483647", enabled(0), 81},
+        {"1_EnableQuestionNum", "1e300", enabled(0), 81},
+        {"2_EnableQuestionNum", "0", enabled(1), 1},
+        {"2_EnableQuestionNum", "-2147483648", enabled(1), 1},
+        {"3_EnableQuestionNum", "'many'", enabled(2), 1},
+        {"4_EnableQuestionNum", "' 12 '", enabled(3), 12},
+        {"4_EnableQuestionNum", "102", enabled(3), 102},
+        {"1_StarNum", "2147483647", gradeStars(0), 240},
+        {"2_StarNum", "-5", gradeStars(1), 0},
+        {"2_StarNum", "2.9", gradeStars(1), 2},
+        {"1_1_StarNum", "2147483647", poem(0, 0), 3},
+        {"1_2_StarNum", "-2147483648", poem(0, 1), 0},
+        {"4_101_StarNum", "x'ff'", poem(3, 100), 0},
+        {"All_Score", "-2147483648", score, 0},
+        {"All_Score", "2147483647", score, kMostScore},
+        {"All_Score", "-1e300", score, 0},
+        {"All_Score", "'abc'", score, 50},
+        {"All_Score", "120.7", score, 120},
+        {"DDRL_PASSNUM", "-2147483648", quiz, 1},
+        {"DDRL_PASSNUM", "0", quiz, 1},
+        {"DDRL_PASSNUM", "'text'", quiz, 1},
+        {"DDRL_PASSNUM", "81", quiz, kDdrlPassCount},
+        {"GGXS_PASSNUM", "2147483647", fillIn, kGgxsPassCount},
+        {"GGXS_PASSNUM", "-1", fillIn, 1},
+        {"CLSRW_PASSNUM", "163", riddle, kClsrwPassCount},
+        {"CLSRW_PASSNUM", "-2147483648", riddle, 1},
+        {"GoodMark_Flag", "7", goodMark, 1},
+    };
+    for (const StoredValueCase& c : cases) {
+        storeRaw(game, std::string("('Orsek_Data_Existed', 'bool', 1), ('") + c.key + "', 'int', " +
+                           c.stored + ")");
+        EXPECT_EQ(c.field(), c.expected) << c.key << " = " << c.stored;
+        // Reading writes nothing back.
+        EXPECT_EQ(engine::settings().failedCommits(), 0);
+        storeRaw(game, std::string("('") + c.key + "', 'int', 1)");
+    }
+}
+
+TEST_F(UserDataTest, ExtremeStoredProgressOpensEveryScreenAndCountsSanely) {
+    std::string rows = "('Orsek_Data_Existed', 'bool', 1), ('All_Score', 'int', 2147483647)";
+    for (const char* pass : {"DDRL_PASSNUM", "GGXS_PASSNUM", "CLSRW_PASSNUM"})
+        rows += std::string(", ('") + pass + "', 'int', -2147483648)";
+    for (int g = 1; g <= 4; ++g) {
+        const std::string grade = std::to_string(g);
+        rows += ", ('" + grade + "_EnableQuestionNum', 'int', 2147483647)";
+        rows += ", ('" + grade + "_StarNum', 'int', -2147483648)";
+        rows += ", ('" + grade + "_1_StarNum', 'int', 2147483647)";
+    }
+    storeRaw(game, rows);
+    EXPECT_EQ(g_finishedPoemCount(), 80 + 93 + 101 + 101);
+
+    engine::Director& director = engine::Director::get();
+    for (int mode : {2, 3, 4}) {
+        director.replaceScene(g_createLevelMapScene(mode));
+        game.wait(0.1);
+        EXPECT_NE(game.findByClass("LevelView"), nullptr) << "mode " << mode;
+    }
+    for (int grade = 1; grade <= 4; ++grade) {
+        auto scene = engine::Scene::create();
+        scene->addChild(ListLayer::create(grade));
+        director.replaceScene(scene);
+        game.wait(0.1);
+        EXPECT_NE(game.findByClass("ListLayer"), nullptr) << "grade " << grade;
+    }
+    auto scene = engine::Scene::create();
+    scene->addChild(SelectPassLayer::create());
+    director.replaceScene(scene);
+    game.wait(0.1);
+    for (engine::Node* node : game.nodes()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(node);
+        if (sprite) {
+            EXPECT_EQ(sprite->imageName().find("-"), std::string::npos) << sprite->imageName();
+        }
+    }
+
+    // A gain at the top stays at the top, in the record and in the store.
+    g_userData.allScore += 50;
+    g_saveUserScore();
+    EXPECT_EQ(g_userData.allScore, kMostScore);
+    EXPECT_EQ(engine::settings().getInt("All_Score", 0), kMostScore);
+}
+
+TEST(UserDataStoreTest, AStoreThatCannotBeWrittenIsReadAndTheFirstLostSaveIsTold) {
+    game_test::MiniContent content;
+    test_support::FailingVfs vfs;
+    store_test::TempDir data;
+    const std::string dataDir = data.path().string();
+    {
+        GameSession first(content.dir(), dataDir);
+        g_userData.allScore = 321;
+        g_ddrl_saveUserData();
+        first.shutdown();
+        test_support::FailingVfs::setAccess(test_support::FailingVfs::Access::ReadOnly);
+        GameSession game(content.dir(), dataDir);
+        EXPECT_EQ(engine::settings().mode(), engine::SettingsStore::Mode::ReadOnly);
+        EXPECT_EQ(g_userData.allScore, 321) << "progress that can be read is shown";
+        EXPECT_EQ(game.findSprite("save_fail.png"), nullptr) << "told before anything was lost";
+
+        g_userData.allScore += 5;
+        g_ddrl_saveUserData();
+        ASSERT_NE(game.findSprite("save_fail.png"), nullptr);
+        game.wait(5);
+        g_ddrl_saveUserData();
+        EXPECT_EQ(game.findSprite("save_fail.png"), nullptr) << "told twice";
+        // A new run tells again.
+        game.relaunch();
+        g_ddrl_saveUserData();
+        EXPECT_NE(game.findSprite("save_fail.png"), nullptr);
+        test_support::FailingVfs::setAccess(test_support::FailingVfs::Access::Full);
+    }
+    GameSession after(content.dir(), dataDir);
+    EXPECT_EQ(g_userData.allScore, 321);
 }
 
 }  // namespace
