@@ -22,6 +22,10 @@ TEST(ContentBuilder, RebuildGivesTheSameBytes) {
     Outcome r = run(builderProgram() + " --out " + shellQuoted(out));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("content: pictures"), std::string::npos) << r.output;
+    // Every one-to-many character of the traditional copy is settled.
+    EXPECT_NE(r.output.find(" 0 one-to-many characters of the traditional copy unsettled"),
+              std::string::npos)
+        << r.output;
     std::map<std::string, std::string> fresh = contents(out);
     std::map<std::string, std::string> built = contents(builtAssets());
     ASSERT_EQ(fresh.size(), built.size());

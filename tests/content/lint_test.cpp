@@ -153,6 +153,11 @@ const Fault kFaults[] = {
              "DELETE FROM poems_tb WHERE title = '长恨歌（十五）'");
      },
      "mesk: partial-long-poem: 《长恨歌》 ships lines 1 to 112 of 120"},
+    {"traditional_twin_shorter",
+     [](const fs::path& a) {
+         sql(a / "tr/mesk_tr", "UPDATE sckp_tb SET content = substr(content, 2) WHERE id = 2");
+     },
+     "tr/mesk_tr: traditional-twin: sckp_tb row 2 lines "},
     {"missing_picture", [](const fs::path& a) { fs::remove(a / "tr/btn_resume_on.png"); },
      "tr/btn_resume_on.png: missing-file: "},
     {"missing_frame",

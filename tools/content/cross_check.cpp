@@ -17,6 +17,7 @@ using CodeMap = std::unordered_map<char32_t, char32_t>;
 
 struct Text {
     std::u32string chars;     // ideographs only, variants read as their standard form
+    std::u32string original;  // theirs: each ideograph as the traditional source writes it
     std::vector<Mark> after;  // the mark that follows each, if any
     std::vector<int> clause;  // ours: the clause each character belongs to
 };
@@ -88,12 +89,20 @@ char32_t standard(const CodeMap& v, char32_t c) {
     return it == v.end() ? c : it->second;
 }
 
-// The second corpus's text, without its bracketed notes ("（一作…）").
-Text theirText(const std::vector<std::string>& lines, const CodeMap& variants) {
+// The second corpus's text, without its bracketed notes ("（一作…）"). `traditional` is the same
+// text as the source writes it, character for character.
+Text theirText(const std::vector<std::string>& lines, const std::vector<std::string>& traditional,
+               const CodeMap& variants) {
     Text t;
     int depth = 0;
-    for (const std::string& line : lines) {
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const std::string& line = lines[l];
+        std::u32string original;
+        if (l < traditional.size()) eachCode(traditional[l], [&](char32_t c) { original += c; });
+        size_t at = 0;
         eachCode(line, [&](char32_t c) {
+            char32_t source = at < original.size() ? original[at] : 0;
+            ++at;
             if (c == U'（' || c == U'(' || c == U'〔' || c == U'【') {
                 ++depth;
             } else if (c == U'）' || c == U')' || c == U'〕' || c == U'】') {
@@ -101,6 +110,7 @@ Text theirText(const std::vector<std::string>& lines, const CodeMap& variants) {
             } else if (depth) {
             } else if (han(c)) {
                 t.chars.push_back(standard(variants, c));
+                if (!traditional.empty()) t.original.push_back(source);
                 t.after.push_back(Mark::None);
             } else if (Mark m = markOf(c); m != Mark::None && !t.after.empty()) {
                 if (t.after.back() != Mark::Stop) t.after.back() = m;
@@ -187,7 +197,11 @@ class Checker {
     Checker(const SecondCorpus& s, const VariantTable& variants) : second_(s) {
         for (const auto& [from, to] : variants) variants_[codePoint(from)] = codePoint(to);
         for (size_t k = 0; k < s.poems.size(); ++k) {
-            texts_.push_back(theirText(s.poems[k].lines, variants_));
+            // 水墨唐诗 is written in simplified characters: no traditional source there.
+            static const std::vector<std::string> none;
+            const SourcePoem& sp = s.poems[k];
+            texts_.push_back(theirText(
+                sp.lines, sp.collection == "水墨唐诗" ? none : sp.traditionalLines, variants_));
             const Text& t = texts_.back();
             for (size_t i = 0; i + 4 <= t.chars.size(); ++i)
                 if (i == 0 || t.after[i - 1] != Mark::None) index_[key(t, i)].push_back(k);
@@ -217,6 +231,9 @@ class Checker {
         size_t bestIndex = 0;
         double bestScore = 0;
         std::map<std::string, std::pair<double, const SourcePoem*>> perCollection;
+        double tradScore = 0;
+        std::vector<Step> tradSteps;
+        size_t tradIndex = 0;
         for (auto& [negHits, k] : ranked) {
             int common = 0;
             std::vector<Step> steps = align(ours, texts_[k], common);
@@ -226,6 +243,12 @@ class Checker {
             // for its neighbour.
             double back =
                 texts_[k].chars.empty() ? 0 : double(common) / double(texts_[k].chars.size());
+            // The traditional copy reads from the closest text written in traditional characters.
+            if (!texts_[k].original.empty() && score > tradScore + 1e-9) {
+                tradScore = score;
+                tradSteps = steps;
+                tradIndex = k;
+            }
             auto& slot = perCollection[second_.poems[k].collection];
             if (score >= 0.8 && back >= 0.8 && score > slot.first)
                 slot = {score, &second_.poems[k]};
@@ -245,11 +268,15 @@ class Checker {
         if (!best || bestScore < 0.6) {
             out.matches.push_back(nullptr);
             out.sources.emplace_back();
+            out.traditional.emplace_back();
             disagree("unmatched", "-", "-");
             return;
         }
         out.matches.push_back(best);
         out.sources.emplace_back();
+        out.traditional.push_back(tradScore >= 0.6
+                                      ? alignedOriginal(p, ours, texts_[tradIndex], tradSteps)
+                                      : std::vector<std::u32string>(p.clauses.size()));
         for (const auto& [collection, found] : perCollection)
             if (found.second) out.sources.back()[collection] = found.second;
         const Text& theirs = texts_[bestIndex];
@@ -262,6 +289,21 @@ class Checker {
     }
 
   private:
+    // Per clause of ours, the source's own character wherever the alignment matches.
+    static std::vector<std::u32string> alignedOriginal(const Poem& p, const Text& ours,
+                                                       const Text& theirs,
+                                                       const std::vector<Step>& steps) {
+        std::vector<std::u32string> out(p.clauses.size());
+        std::vector<char32_t> each(ours.chars.size(), 0);
+        for (const Step& st : steps)
+            if (st.ours >= 0 && st.theirs >= 0 && !theirs.original.empty())
+                each[static_cast<size_t>(st.ours)] =
+                    theirs.original[static_cast<size_t>(st.theirs)];
+        for (size_t i = 0; i < each.size(); ++i)
+            out[static_cast<size_t>(ours.clause[i])].push_back(each[i]);
+        return out;
+    }
+
     std::string normalized(const std::string& text) const {
         std::string out;
         eachCode(text, [&](char32_t c) { out += utf8(standard(variants_, c)); });

@@ -28,6 +28,9 @@ VariantTable readVariants(const std::string& path);
 
 struct CrossCheck {
     std::vector<const SourcePoem*> matches;  // one per poem; null when the poem was not found
+    // One per poem, one per clause, one per ideograph of the clause: the traditional character
+    // of the matched text where the two agree, 0 where they do not align.
+    std::vector<std::vector<std::u32string>> traditional;
     // One per poem: the same poem in each collection that holds it whole, by collection name.
     std::vector<std::map<std::string, const SourcePoem*>> sources;
     std::vector<Disagreement> disagreements;

@@ -44,13 +44,25 @@ namespace {
 
 class Text {
   public:
-    explicit Text(const Converter* c) : c_(c) {}
+    Text(const Traditional* c, const Catalog& catalog) : c_(c), catalog_(catalog) {}
     std::string operator()(const std::string& s) const { return c_ ? c_->text(s) : s; }
-    std::string line(const std::string& s) const { return c_ ? c_->line(s) : s; }
-    std::string chars(const std::string& s) const { return c_ ? c_->sameLength(s) : s; }
+    // A line of a poem, from its traditional source where the cross-check aligned it.
+    std::string line(const std::string& s, const std::string& where, const Poem* poem = nullptr,
+                     size_t clause = 0) const {
+        if (!c_) return s;
+        const std::u32string* source = nullptr;
+        if (poem) {
+            auto it = catalog_.sourceTraditional.find(poem);
+            if (it != catalog_.sourceTraditional.end() && clause < it->second.size())
+                source = &it->second[clause];
+        }
+        return c_->line(s, where, source);
+    }
+    std::string chars(const std::string& s) const { return c_ ? c_->chars(s) : s; }
 
   private:
-    const Converter* c_;
+    const Traditional* c_;
+    const Catalog& catalog_;
 };
 
 class Database {
@@ -95,22 +107,27 @@ class Database {
     sqlite3* db_ = nullptr;
 };
 
-std::string content(const Board& b, const Text& t) {
+std::vector<std::string> boardLines(const Board& b, const Text& t) {
     std::vector<std::string> lines;
-    for (const std::string& c : b.clauses) lines.push_back(t.line(c));
-    return join(lines, "|");
+    for (size_t k = 0; k < b.clauses.size(); ++k)
+        lines.push_back(
+            t.line(b.clauses[k], b.title, b.poem, static_cast<size_t>(b.firstClause) + k));
+    return lines;
+}
+
+std::string content(const Board& b, const Text& t) {
+    return join(boardLines(b, t), "|");
 }
 
 std::string display(const Board& b, const Text& t) {
-    std::vector<std::string> lines;
-    for (const std::string& c : b.clauses) lines.push_back(t.line(c));
-    return poemText(lines);
+    return poemText(boardLines(b, t));
 }
 
 }  // namespace
 
-void writeDatabase(const Catalog& catalog, const std::string& path, const Converter* traditional) {
-    Text t(traditional);
+void writeDatabase(const Catalog& catalog, const std::string& path,
+                   const Traditional* traditional) {
+    Text t(traditional, catalog);
     Database db(path);
     db.exec("PRAGMA page_size=4096; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
     db.exec(
@@ -152,7 +169,9 @@ void writeDatabase(const Catalog& catalog, const std::string& path, const Conver
     }
     for (const QuizRow& q : catalog.quiz) {
         std::vector<std::string> options;
-        for (const std::string& o : q.options) options.push_back(t.line(o));
+        for (const std::string& o : q.options)
+            options.push_back(
+                t.line(o, "question " + std::to_string(&q - catalog.quiz.data() + 1)));
         db.insert("question_tb", {"question", "option", "answer", "review", "t_no"},
                   {t(q.question), join(options, "|"), std::to_string(q.answer), t(q.review),
                    std::to_string(q.pass)});
@@ -160,7 +179,7 @@ void writeDatabase(const Catalog& catalog, const std::string& path, const Conver
     for (const FillinRow& f : catalog.fillin) {
         const Board& b = *f.board;
         PoemNotes n = notesFor(b, catalog);
-        std::string answer = t.line(f.answer);
+        std::string answer = t.line(f.answer, "fill-in " + b.title);
         std::vector<std::string> options = utf8Chars(answer);
         for (size_t i = options.size(); i < f.options.size(); ++i)
             options.push_back(t.chars(f.options[i]));
@@ -176,8 +195,8 @@ void writeDatabase(const Catalog& catalog, const std::string& path, const Conver
     db.exec("VACUUM");
 }
 
-std::string stringsDocument(const Catalog& catalog, const Converter* traditional) {
-    Text t(traditional);
+std::string stringsDocument(const Catalog& catalog, const Traditional* traditional) {
+    Text t(traditional, catalog);
     PlistDict d;
     for (const FixedText* f = kFixedTexts; f->key; ++f) d.setString(f->key, t(f->text));
     d.setString("chat_num", std::to_string(kPraiseCount));
@@ -186,13 +205,13 @@ std::string stringsDocument(const Catalog& catalog, const Converter* traditional
     return d.document();
 }
 
-std::string riddlesDocument(const Catalog& catalog, const Converter* traditional) {
-    Text t(traditional);
+std::string riddlesDocument(const Catalog& catalog, const Traditional* traditional) {
+    Text t(traditional, catalog);
     PlistDict d;
     for (size_t i = 0; i < catalog.riddles.size(); ++i) {
         const Riddle& r = catalog.riddles[i];
         int pass = static_cast<int>(i) + 1;
-        std::string answer = t.line(r.answer);
+        std::string answer = t.line(r.answer, "riddle " + std::to_string(pass));
         if (pass <= 62) {
             std::string p = "wen" + std::to_string(pass);
             d.setString(p + "_answer1", answer);

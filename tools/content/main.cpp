@@ -34,6 +34,7 @@
 #include "tools/content/sound.h"
 #include "tools/content/source_notes.h"
 #include "tools/content/text_util.h"
+#include "tools/content/traditional.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -178,13 +179,24 @@ void build(const Options& opt) {
 
     Converter traditional;
     Stage dataStage("data");
+    for (size_t i = 0; i < catalog.shipped.size() && i < check.traditional.size(); ++i)
+        catalog.sourceTraditional[catalog.shipped[i]] = check.traditional[i];
+    Traditional traditionalCopy(traditional, simplified,
+                                readPhraseTable(opt.source + "/traditional.txt"));
+    for (const auto& [poem, clauses] : catalog.sourceTraditional)
+        for (size_t k = 0; k < clauses.size() && k < poem->clauses.size(); ++k)
+            traditionalCopy.learn(poem->clauses[k], clauses[k]);
     writeDatabase(catalog, (tmp / "mesk").string(), nullptr);
-    writeDatabase(catalog, (tmp / "tr/mesk_tr").string(), &traditional);
+    writeDatabase(catalog, (tmp / "tr/mesk_tr").string(), &traditionalCopy);
     writeFile(tmp / "strData.xml", stringsDocument(catalog, nullptr));
-    writeFile(tmp / "tr/strData.xml", stringsDocument(catalog, &traditional));
+    writeFile(tmp / "tr/strData.xml", stringsDocument(catalog, &traditionalCopy));
     writeFile(tmp / "clsrw/dicData.xml", riddlesDocument(catalog, nullptr));
-    writeFile(tmp / "clsrw/dicData_tr.xml", riddlesDocument(catalog, &traditional));
-    dataStage.done("databases and dictionaries in both sets");
+    writeFile(tmp / "clsrw/dicData_tr.xml", riddlesDocument(catalog, &traditionalCopy));
+    for (const std::string& u : traditionalCopy.unsettled())
+        std::printf("content: unsettled %s\n", u.c_str());
+    dataStage.done("databases and dictionaries in both sets; " +
+                   std::to_string(traditionalCopy.unsettled().size()) +
+                   " one-to-many characters of the traditional copy unsettled");
 
     // Warm the font machinery once before threads share it.
     {

@@ -1,0 +1,93 @@
+// The traditional copy: our phrase table before OpenCC, the source's own characters, and the
+// list of what neither settled.
+#include <gtest/gtest.h>
+
+#include "tests/content/content_test_support.h"
+#include "tools/content/text_util.h"
+#include "tools/content/traditional.h"
+
+namespace {
+
+class TraditionalCopy : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        toTraditional_ = new content::Converter("s2t.json");
+        toSimplified_ = new content::Converter("t2s.json");
+    }
+    static void TearDownTestSuite() {
+        delete toTraditional_;
+        delete toSimplified_;
+    }
+    content::Traditional copy() const {
+        return content::Traditional(*toTraditional_, *toSimplified_,
+                                    content::readPhraseTable(std::string(POEMGRID_SOURCE_DIR) +
+                                                             "/tools/content/traditional.txt"));
+    }
+    static content::Converter* toTraditional_;
+    static content::Converter* toSimplified_;
+};
+content::Converter* TraditionalCopy::toTraditional_ = nullptr;
+content::Converter* TraditionalCopy::toSimplified_ = nullptr;
+
+TEST_F(TraditionalCopy, ThePhraseTableMendsOpenCCsOneToManyFaults) {
+    content::Traditional t = copy();
+    struct Case {
+        const char* simplified;
+        const char* traditional;  // what OpenCC alone gets wrong is in the comment
+    };
+    const Case cases[] = {
+        {"征人怨", "征人怨"},                  // 徵人怨
+        {"长干行", "長干行"},                  // 長幹行
+        {"夜来相思泪不干", "夜來相思淚不乾"},  // 淚不幹
+        {"远听残钟", "遠聽殘鐘"},              // 殘鍾: a bell is 鐘
+        {"钟山只隔数重山", "鍾山只隔數重山"},  // 鐘山: the mountain is 鍾山
+        {"余亦辞家西入秦", "余亦辭家西入秦"},  // 餘亦: 余 is "I"
+        {"八骏日行三万里", "八駿日行三萬里"},  // 三萬裏
+        {"云屏", "雲屏"},                      // a screen of clouds
+        {"自云良家子", "自云良家子"},          // 自雲: 云 "to say"
+        {"南斗", "南斗"},                      // 南鬥
+        {"寒食禁烟", "寒食禁煙"},              // 禁菸
+        {"俯咸京", "俯咸京"},                  // 俯鹹京
+        {"含情欲说宫中事", "含情欲說宮中事"},  // 含情慾說
+        {"妾发初覆额", "妾髮初覆額"},          // 妾發
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(t.text(c.simplified), c.traditional) << c.simplified;
+        EXPECT_EQ(t.line(c.simplified, "test"), c.traditional) << c.simplified;
+    }
+    for (const std::string& u : t.unsettled()) ADD_FAILURE() << "unsettled: " << u;
+}
+
+TEST_F(TraditionalCopy, TheSourceSettlesALineAndWhatNothingSettlesIsListed) {
+    content::Traditional t = copy();
+    // 造化钟神秀: the source writes 鍾 (to gather), where OpenCC alone writes 鐘 (a bell).
+    std::u32string source = U"造化鍾神秀";
+    EXPECT_EQ(t.line("造化钟神秀，", "望岳", &source), "造化鍾神秀，");
+    // A source character that is no form of ours is not taken: OpenCC's own 鍾 stands, and
+    // since nothing settled it, it is listed.
+    std::u32string wrong = U"造化種神秀";
+    EXPECT_EQ(t.line("造化钟神秀，", "望岳", &wrong), "造化鍾神秀，");
+    // The same line met again without its mark, as a quiz option, is written the same way.
+    t.learn("造化钟神秀，", source);
+    EXPECT_EQ(t.line("造化钟神秀", "question 1"), "造化鍾神秀");
+    // Listed once, however often it is met.
+    ASSERT_EQ(t.unsettled().size(), 1u);
+    EXPECT_EQ(t.unsettled()[0], "望岳: 钟 in 造化钟神秀，");
+    t.line("造化钟神秀，", "望岳", &wrong);
+    EXPECT_EQ(t.unsettled().size(), 1u);
+}
+
+TEST_F(TraditionalCopy, PhraseTableLinesAreChecked) {
+    content_test::ScratchDir dir("phrases");
+    content_test::writeFile(dir.path() / "t.txt", "# c\n征人\t徵人們\tlonger\n");
+    try {
+        content::readPhraseTable((dir.path() / "t.txt").string());
+        ADD_FAILURE() << "no error";
+    } catch (const content::ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 2: wants SIMPLIFIED TRADITIONAL WHY"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+}  // namespace

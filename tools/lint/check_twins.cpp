@@ -1,0 +1,115 @@
+// The traditional set is the simplified set's twin: the same rows in the same order, every
+// board line, option and answer of the same length, the same marks and the same answers.
+#include <sqlite3.h>
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <map>
+
+#include "tools/lint/checks.h"
+
+namespace lint {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows rows(const std::string& path, const std::string& sql) {
+    Rows out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        auto row = [](void* data, int n, char** v, char**) -> int {
+            std::vector<std::string> r;
+            for (int i = 0; i < n; ++i) r.push_back(v[i] ? v[i] : "");
+            static_cast<Rows*>(data)->push_back(std::move(r));
+            return 0;
+        };
+        sqlite3_exec(db, sql.c_str(), row, &out, nullptr);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// The shape of a text: its pieces between separators, each by its length and its last
+// character when that is a mark.
+std::string shape(const std::string& text, const std::string& separator) {
+    std::string out;
+    for (const std::string& piece : splitLikeGame(text, separator)) {
+        out += std::to_string(charCount(piece));
+        std::string last = piece.size() >= 3 ? piece.substr(piece.size() - 3) : "";
+        if (last == "。" || last == "，" || last == "？" || last == "！") out += last;
+        out += " ";
+    }
+    return out;
+}
+
+std::map<std::string, std::string> dictionary(const std::string& path) {
+    std::map<std::string, std::string> out;
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str())) return out;
+    pugi::xml_node dict = doc.child("plist").child("dict");
+    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key"))
+        out[key.text().get()] = key.next_sibling("string").text().get();
+    return out;
+}
+
+}  // namespace
+
+void checkTwins(const std::string& assets, Report& report) {
+    const std::string simplified = assets + "/mesk", traditional = assets + "/tr/mesk_tr";
+    if (!std::filesystem::exists(simplified) || !std::filesystem::exists(traditional)) return;
+    struct Table {
+        const char* name;
+        const char* sql;
+        std::vector<int> lines;    // columns of board lines, split at "|"
+        std::vector<int> options;  // columns of options, split at "|"
+        std::vector<int> lengths;  // columns whose length in characters must agree
+        std::vector<int> same;     // columns that must be equal
+    };
+    const Table tables[] = {
+        {"poem_tb", "select content, t_no from poem_tb order by id", {0}, {}, {}, {1}},
+        {"sckp_tb", "select content, book_index from sckp_tb order by id", {0}, {}, {}, {1}},
+        {"question_tb",
+         "select option, answer, t_no from question_tb order by id",
+         {},
+         {0},
+         {},
+         {1, 2}},
+        {"ggxs_tb", "select answer, question from ggxs_tb order by id", {}, {}, {0, 1}, {}},
+    };
+    for (const Table& t : tables) {
+        Rows a = rows(simplified, t.sql), b = rows(traditional, t.sql);
+        if (a.size() != b.size()) {
+            report.problem("tr/mesk_tr", "traditional-twin",
+                           std::string(t.name) + " has " + std::to_string(b.size()) +
+                               " rows, the simplified set " + std::to_string(a.size()));
+            continue;
+        }
+        for (size_t i = 0; i < a.size(); ++i) {
+            std::string at = std::string(t.name) + " row " + std::to_string(i + 1);
+            auto differ = [&](const std::string& what, const std::string& x, const std::string& y) {
+                report.problem("tr/mesk_tr", "traditional-twin",
+                               at + " " + what + " \"" + y + "\" does not match \"" + x + "\"");
+            };
+            for (int c : t.lines)
+                if (shape(a[i][c], "|") != shape(b[i][c], "|")) differ("lines", a[i][c], b[i][c]);
+            for (int c : t.options)
+                if (shape(a[i][c], "|") != shape(b[i][c], "|")) differ("options", a[i][c], b[i][c]);
+            for (int c : t.lengths)
+                if (charCount(a[i][c]) != charCount(b[i][c])) differ("text", a[i][c], b[i][c]);
+            for (int c : t.same)
+                if (a[i][c] != b[i][c]) differ("value", a[i][c], b[i][c]);
+        }
+    }
+    std::map<std::string, std::string> a = dictionary(assets + "/clsrw/dicData.xml"),
+                                       b = dictionary(assets + "/clsrw/dicData_tr.xml");
+    for (const auto& [key, value] : a) {
+        if (key.find("answer") == std::string::npos) continue;
+        auto it = b.find(key);
+        if (it != b.end() && charCount(it->second) != charCount(value))
+            report.problem("clsrw/dicData_tr.xml", "traditional-twin",
+                           key + " \"" + it->second + "\" does not match \"" + value + "\"");
+    }
+}
+
+}  // namespace lint
