@@ -205,7 +205,7 @@ SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& constTexture) {
             if (auto alive = uploads.lock()) {
                 alive->textures.erase(owner);
                 alive->opaqueParts.erase(owner);
-                alive->forgetSolidCopy(owner);
+                alive->forgetCopiesOf(owner);
                 SDL_DestroyTexture(static_cast<SDL_Texture*>(h));
             }
         };
@@ -217,7 +217,7 @@ SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& constTexture) {
     SDL_UpdateTexture(handle, nullptr, uploadScratch_.data(), image.width * 4);
     SDL_SetTextureUserData(handle, everyPixelOpaque(image) ? &kOpaquePicture : nullptr);
     uploads_->opaqueParts.erase(&texture);
-    uploads_->forgetSolidCopy(&texture);
+    uploads_->forgetCopiesOf(&texture);
     texture.backendVersion = texture.version();
     return handle;
 }
@@ -307,30 +307,12 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
                  static_cast<int>(std::lround((bottomRight.x - topLeft.x) * tw)),
                  static_cast<int>(std::lround((bottomRight.y - topLeft.y) * th))};
     if (src.w <= 0 || src.h <= 0) return;
-    // A faded, untinted part without transparency blends the same from an upload without
-    // an alpha channel, through SDL's much faster blitter for a fixed opacity.
-    const bool white = c.r == 255 && c.g == 255 && c.b == 255;
-    if (fastPaths_ && c.a != 255 && c.a != 0 && white && isOpaquePart(*texture, sdlTexture, src))
-        if (SDL_Texture* solid = solidCopyFor(*texture)) sdlTexture = solid;
-    if (fastPaths_ && c.a != 255 && white && flip == SDL_FLIP_NONE &&
-        !isOpaquePart(*texture, sdlTexture, src)) {
-        const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                          static_cast<int>(dst.h)};
-        if (const FadedCopy* faded = fadedCopyFor(*texture, src, at, c.a)) {
-            if (!drawStraight(*faded->pixels, {0, 0, at.w, at.h}, at, true))
-                SDL_RenderCopy(renderer_, faded->texture, nullptr, &at);
-            return;
-        }
-    }
+    // A picture without transparency drawn at full opacity needs no blending: a plain copy.
+    const bool opaque = c.a == 255 && isOpaquePart(*texture, sdlTexture, src);
+    if (fastPaths_ && flip == SDL_FLIP_NONE && drawStraight(*texture, src, dst, c, !opaque)) return;
     SDL_SetTextureColorMod(sdlTexture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(sdlTexture, c.a);
-    // A picture without transparency drawn at full opacity needs no blending: a plain copy.
-    bool opaque = c.a == 255 && isOpaquePart(*texture, sdlTexture, src);
-    // So does one with transparency, blended.
-    if (white && c.a == 255 && flip == SDL_FLIP_NONE && drawStraight(*texture, src, dst, !opaque))
-        return;
-    SDL_SetTextureBlendMode(sdlTexture,
-                            opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(renderer_, sdlTexture, &src, &dst);
     } else {

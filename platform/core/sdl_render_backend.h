@@ -9,6 +9,7 @@
 #include "engine/media/render_backend.h"
 #include "engine/scene/render_texture.h"
 
+struct SDL_Color;
 struct SDL_FRect;
 struct SDL_Rect;
 struct SDL_Renderer;
@@ -77,32 +78,23 @@ class SdlRenderBackend : public engine::RenderBackend {
 
   private:
     class Offscreen;
-    // A faded copy kept as an upload and as pixels, for drawing straight into a software
-    // surface.
-    struct FadedCopy {
-        SDL_Texture* texture;
-        SDL_Surface* pixels;
-    };
     SdlRenderBackend(SDL_Renderer* renderer, std::shared_ptr<Uploads> uploads);
     SDL_Texture* textureFor(const engine::Texture& texture);
     // Draws a quad that lies on the pixel grid's axes as a copy or a fill, SDL's fastest
     // paths.
     void drawScreenAlignedQuad(SDL_Texture* sdlTexture, const engine::Texture* texture,
                                const SDL_Vertex* quad);
-    // The picture uploaded again without an alpha channel, for drawing it faded.
-    SDL_Texture* solidCopyFor(const engine::Texture& texture);
-    // A part of a picture with transparency, scaled to a size and faded, ready to blend
-    // unscaled; null where it would not draw the same pixels or is not worth it.
-    const FadedCopy* fadedCopyFor(const engine::Texture& texture, const SDL_Rect& part,
-                                  const SDL_Rect& at, std::uint8_t alpha);
     // The picture's pixels in the renderer's layout, made on first need.
     SDL_Surface* sourceSurfaceFor(const engine::Texture& texture);
-    // Copies, or blends where it has transparency, a part unscaled straight into the software
-    // surface, with the pixels SDL would give; false where that is not sure.
+    // Draws a part of a picture, tinted and faded by `colour`, at a place in pixels straight
+    // into the software surface with the pixels SDL's copy would give there: copied, or blended
+    // with the arithmetic of the blitter SDL would take. False where that is not sure (SDL then
+    // draws it).
     bool drawStraight(const engine::Texture& texture, const SDL_Rect& part, const SDL_FRect& at,
-                      bool blend);
-    bool drawStraight(const SDL_Surface& source, const SDL_Rect& part, const SDL_Rect& at,
-                      bool blend);
+                      const SDL_Color& colour, bool blend);
+    // A part of a picture scaled to a size the way SDL's blitter samples it; null the first
+    // time it is asked for, or where it is too large.
+    SDL_Surface* scaledCopyFor(const engine::Texture& texture, const SDL_Rect& part, int w, int h);
     // Fills a rectangle in one colour straight into the software surface with SDL's pixels,
     // opaquely or blended by the colour's opacity, within the top clip; or, for a clear, writes
     // the colour over the whole surface. False when not drawing straight.

@@ -18,7 +18,7 @@ using engine::Color4;
 using sdl_render::isScreenAligned;
 using sdl_render::kOpaquePicture;
 using sdl_render::kPixelFormat;
-using sdl_render::kSolidPixelFormat;
+using sdl_render::packedRect;
 
 namespace {
 bool everyPixelOpaque(const engine::Image& image, int x, int y, int w, int h) {
@@ -35,62 +35,6 @@ bool everyPixelOpaque(const engine::Image& image, int x, int y, int w, int h) {
 }
 }  // namespace
 
-SDL_Texture* SdlRenderBackend::solidCopyFor(const engine::Texture& texture) {
-    if (auto it = uploads_->solidCopies.find(&texture); it != uploads_->solidCopies.end())
-        return it->second;
-    const engine::Image& image = texture.image();
-    SDL_Texture* copy = SDL_CreateTexture(renderer_, kSolidPixelFormat, SDL_TEXTUREACCESS_STATIC,
-                                          image.width, image.height);
-    if (!copy) return nullptr;
-    uploadScratch_.resize(image.rgba.size());
-    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                      image.width * 4, kSolidPixelFormat, uploadScratch_.data(), image.width * 4);
-    SDL_UpdateTexture(copy, nullptr, uploadScratch_.data(), image.width * 4);
-    uploads_->solidCopies.emplace(&texture, copy);
-    return copy;
-}
-
-const SdlRenderBackend::FadedCopy* SdlRenderBackend::fadedCopyFor(const engine::Texture& texture,
-                                                                  const SDL_Rect& part,
-                                                                  const SDL_Rect& at,
-                                                                  std::uint8_t alpha) {
-    constexpr int kLargestSide = 64;
-    constexpr std::size_t kMostCopies = 4096;
-    if (!softwareRenderer_) return nullptr;
-    if (part.w > kLargestSide || part.h > kLargestSide || at.w > kLargestSide ||
-        at.h > kLargestSide || at.w <= 0 || at.h <= 0)
-        return nullptr;
-    // SDL scales a copy that the clip cuts from a shifted source; only whole copies match.
-    const PixelRect& clip = clips_.back();
-    if (at.x < clip.x || at.y < clip.y || at.x + at.w > clip.x + clip.w ||
-        at.y + at.h > clip.y + clip.h)
-        return nullptr;
-    const auto field = [](int v) { return static_cast<std::uint64_t>(v & 0xFFFF); };
-    const Uploads::FadedKey key{
-        &texture, field(part.x) | field(part.y) << 16 | field(part.w) << 32 | field(part.h) << 48,
-        at.w, at.h, alpha};
-    if (auto it = uploads_->fadedCopies.find(key); it != uploads_->fadedCopies.end())
-        return &it->second;
-    if (uploads_->fadedCopies.size() >= kMostCopies) uploads_->forgetFadedCopies();
-
-    SDL_Surface* source = sourceSurfaceFor(texture);
-    if (!source) return nullptr;
-    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, at.w, at.h, 32, kPixelFormat);
-    if (!scaled) return nullptr;
-    // Scaled and faded by the blitter that would otherwise blend it, without the blending.
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_SetSurfaceAlphaMod(source, alpha);
-    SDL_Rect from = part, to{0, 0, at.w, at.h};
-    SDL_BlitScaled(source, &from, scaled, &to);
-    SDL_Texture* copy = SDL_CreateTextureFromSurface(renderer_, scaled);
-    if (!copy) {
-        SDL_FreeSurface(scaled);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    return &uploads_->fadedCopies.emplace(key, FadedCopy{copy, scaled}).first->second;
-}
-
 SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& texture) {
     SDL_Surface*& source = uploads_->sourceSurfaces[&texture];
     if (source) return source;
@@ -104,34 +48,73 @@ SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& texture) 
 }
 
 bool SdlRenderBackend::drawStraight(const engine::Texture& texture, const SDL_Rect& part,
-                                    const SDL_FRect& at, bool blend) {
+                                    const SDL_FRect& dst, const SDL_Color& colour, bool blend) {
     if (!drawStraight_) return false;
-    // SDL truncates a copy's place to whole pixels and copies unscaled only when the sizes
-    // match; whole-pixel places of the part's own size are the ones sure to match it.
-    const auto whole = [](float v) { return std::nearbyint(v) == v; };
-    if (!whole(at.x) || !whole(at.y) || at.w != static_cast<float>(part.w) ||
-        at.h != static_cast<float>(part.h))
+    // SDL cuts a part that reaches past the picture before it scales, which changes the scale.
+    const engine::Image& image = texture.image();
+    if (part.x < 0 || part.y < 0 || part.x + part.w > image.width || part.y + part.h > image.height)
         return false;
-    SDL_Surface* source = sourceSurfaceFor(texture);
-    if (!source) return false;
-    return drawStraight(*source, part,
-                        SDL_Rect{static_cast<int>(at.x), static_cast<int>(at.y), part.w, part.h},
-                        blend);
-}
-
-bool SdlRenderBackend::drawStraight(const SDL_Surface& source, const SDL_Rect& part,
-                                    const SDL_Rect& at, bool blend) {
-    if (!drawStraight_) return false;
-    // Whatever SDL still holds to draw goes first, so the order stays.
-    SDL_RenderFlush(renderer_);
+    // Placed as SDL places a copy: corner and size cut to whole pixels, then scaled when the
+    // size is not the part's.
+    const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};
+    if (at.w <= 0 || at.h <= 0) return true;
+    const bool scaled = at.w != part.w || at.h != part.h;
+    const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255 || colour.a != 255;
     const PixelRect& top = clips_.back();
     const SDL_Rect clip{top.x, top.y, top.w, top.h};
-    if (blend) {
-        blendSurfacePart(source, part, *softwareSurface_, at, clip);
+    // A scaled copy that lies wholly on the target SDL cuts by the clip from a shifted source,
+    // which only a whole copy matches; one that reaches past the target's edge it scales whole
+    // first, into a picture of its own, then cuts and draws like an unscaled one.
+    const bool onTarget = at.x >= 0 && at.y >= 0 && at.x + at.w <= softwareSurface_->w &&
+                          at.y + at.h <= softwareSurface_->h;
+    const bool withinClip = at.x >= clip.x && at.y >= clip.y && at.x + at.w <= clip.x + clip.w &&
+                            at.y + at.h <= clip.y + clip.h;
+    if (scaled && onTarget && !withinClip) return false;
+    SDL_Surface* source =
+        scaled ? scaledCopyFor(texture, part, at.w, at.h) : sourceSurfaceFor(texture);
+    if (!source) return false;
+    const SDL_Rect from = scaled ? SDL_Rect{0, 0, at.w, at.h} : part;
+    // Whatever SDL still holds to draw goes first, so the order stays.
+    SDL_RenderFlush(renderer_);
+    if (!blend && !tinted) {
+        copySurfacePart(*source, from, *softwareSurface_, at, clip);
+    } else if (!tinted && !(scaled && onTarget)) {
+        blendSurfacePart(*source, from, *softwareSurface_, at, clip);
     } else {
-        copySurfacePart(source, part, *softwareSurface_, at, clip);
+        // What SDL's general blitter does, which tints, fades and scales.
+        tintSurfacePart(*source, from, *softwareSurface_, at, clip, colour.r, colour.g, colour.b,
+                        colour.a, blend);
     }
     return true;
+}
+
+SDL_Surface* SdlRenderBackend::scaledCopyFor(const engine::Texture& texture, const SDL_Rect& part,
+                                             int w, int h) {
+    constexpr std::size_t kMostBytes = 8u << 20;
+    constexpr std::size_t kMostCopies = 4096;
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (bytes > kMostBytes / 8) return nullptr;
+    const Uploads::CopyKey key{&texture, packedRect(part), w, h};
+    if (auto it = uploads_->scaledCopies.find(key); it != uploads_->scaledCopies.end())
+        return it->second;
+    // The first time, SDL draws it: a picture drawn once at a size is not worth a copy.
+    if (uploads_->askedOnce.size() >= kMostCopies) uploads_->askedOnce.clear();
+    if (uploads_->askedOnce.insert(key).second) return nullptr;
+    if (uploads_->scaledBytes + bytes > kMostBytes || uploads_->scaledCopies.size() >= kMostCopies)
+        uploads_->forgetScaledCopies();
+
+    SDL_Surface* source = sourceSurfaceFor(texture);
+    if (!source) return nullptr;
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kPixelFormat);
+    if (!copy) return nullptr;
+    // Sampled by SDL's own stretch, as its scaled blitters sample.
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Rect from = part, to{0, 0, w, h};
+    SDL_BlitScaled(source, &from, copy, &to);
+    uploads_->scaledBytes += bytes;
+    uploads_->scaledCopies.emplace(key, copy);
+    return copy;
 }
 
 bool SdlRenderBackend::coversTargetOpaquely(const SDL_Vertex* q) const {
@@ -169,9 +152,7 @@ bool SdlRenderBackend::fillStraight(const SDL_FRect& rect, Color4 color, bool cl
 bool SdlRenderBackend::isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,
                                     const SDL_Rect& part) {
     if (SDL_GetTextureUserData(sdlTexture) == &kOpaquePicture) return true;
-    const auto field = [](int v) { return static_cast<std::uint64_t>(v & 0xFFFF); };
-    const std::uint64_t key =
-        field(part.x) | field(part.y) << 16 | field(part.w) << 32 | field(part.h) << 48;
+    const std::uint64_t key = packedRect(part);
     auto& parts = uploads_->opaqueParts[&texture];
     if (auto it = parts.find(key); it != parts.end()) return it->second;
     const bool opaque = everyPixelOpaque(texture.image(), part.x, part.y, part.w, part.h);

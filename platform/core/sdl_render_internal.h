@@ -18,10 +18,6 @@ namespace platform::sdl_render {
 
 // SDL's software blitters are fastest between surfaces of this layout.
 inline constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
-// The same layout without an alpha channel: SDL blends a picture of this layout at a fixed
-// opacity about ten times faster than one with an alpha channel, so faded opaque pictures
-// are drawn from a second upload in it.
-inline constexpr Uint32 kSolidPixelFormat = SDL_PIXELFORMAT_RGB888;
 // Marks (as texture user data) an upload whose every pixel is opaque.
 inline int kOpaquePicture = 0;
 
@@ -40,6 +36,12 @@ inline bool isScreenAligned(const SDL_Vertex* q) {
     return true;
 }
 
+// A pixel rectangle packed into one key: x, y, w and h in 16 bits each.
+inline std::uint64_t packedRect(const SDL_Rect& r) {
+    const auto field = [](int v) { return static_cast<std::uint64_t>(v & 0xFFFF); };
+    return field(r.x) | field(r.y) << 16 | field(r.w) << 32 | field(r.h) << 48;
+}
+
 }  // namespace platform::sdl_render
 
 namespace platform {
@@ -53,61 +55,56 @@ struct SdlRenderBackend::Uploads {
     // For pictures with some transparency: which parts (sheet frames, mostly) have none, by
     // pixel rectangle, until the pixels change.
     std::unordered_map<const engine::Texture*, std::unordered_map<std::uint64_t, bool>> opaqueParts;
-    // Uploads without an alpha channel, for opaque pictures drawn faded; made on first need.
-    std::unordered_map<const engine::Texture*, SDL_Texture*> solidCopies;
 
     ~Uploads() { releaseAll(); }
 
-    // Small faded pictures drawn scaled (particles), already scaled and faded the way SDL's
-    // blitter would, by picture, source rectangle, size and opacity. SDL has no fast blitter
-    // for a picture with transparency that is faded or scaled; it has one for neither.
-    struct FadedKey {
+    // A part of a picture scaled to a size: by picture, part (x, y, w, h packed) and size.
+    struct CopyKey {
         const engine::Texture* texture;
         std::uint64_t part;
         int w, h;
-        std::uint8_t alpha;
-        bool operator==(const FadedKey&) const = default;
+        bool operator==(const CopyKey&) const = default;
     };
-    struct FadedKeyHash {
-        std::size_t operator()(const FadedKey& k) const {
+    struct CopyKeyHash {
+        std::size_t operator()(const CopyKey& k) const {
             std::size_t h =
                 std::hash<const void*>()(k.texture) ^ std::hash<std::uint64_t>()(k.part);
-            return h * 31 + (static_cast<std::size_t>(k.w) << 20 ^
-                             static_cast<std::size_t>(k.h) << 8 ^ k.alpha);
+            return h * 31 + (static_cast<std::size_t>(k.w) << 16 ^ static_cast<std::size_t>(k.h));
         }
     };
-    std::unordered_map<FadedKey, FadedCopy, FadedKeyHash> fadedCopies;
-
-    void destroy(const FadedCopy& copy) const {
-        if (renderer) SDL_DestroyTexture(copy.texture);
-        SDL_FreeSurface(copy.pixels);
-    }
-    // The pixels of pictures that faded copies are made from, in the renderer's layout.
+    // Pictures drawn scaled (an eight-line board's tiles, particles), already scaled the way
+    // SDL's blitter samples them, for drawing straight into the software surface; SDL's own
+    // scaled blend costs several times an unscaled one. A copy is made the second time the
+    // same drawing is asked for, so a picture that grows frame by frame makes none.
+    std::unordered_map<CopyKey, SDL_Surface*, CopyKeyHash> scaledCopies;
+    std::unordered_set<CopyKey, CopyKeyHash> askedOnce;
+    std::size_t scaledBytes = 0;
+    // The pixels of pictures, in the renderer's layout, that are drawn straight.
     std::unordered_map<const engine::Texture*, SDL_Surface*> sourceSurfaces;
 
-    void forgetFadedCopies() {
-        for (auto& [key, copy] : fadedCopies) destroy(copy);
-        fadedCopies.clear();
+    void forgetScaledCopies() {
+        for (auto& [key, copy] : scaledCopies) SDL_FreeSurface(copy);
+        scaledCopies.clear();
+        askedOnce.clear();
+        scaledBytes = 0;
     }
 
     // Drops what was made from a picture's pixels, when they change or the picture goes.
-    void forgetSolidCopy(const engine::Texture* texture) {
-        if (auto it = sourceSurfaces.find(texture); it != sourceSurfaces.end()) {
-            SDL_FreeSurface(it->second);
-            sourceSurfaces.erase(it);
-            for (auto f = fadedCopies.begin(); f != fadedCopies.end();) {
-                if (f->first.texture != texture) {
-                    ++f;
-                    continue;
-                }
-                destroy(f->second);
-                f = fadedCopies.erase(f);
+    void forgetCopiesOf(const engine::Texture* texture) {
+        auto it = sourceSurfaces.find(texture);
+        if (it == sourceSurfaces.end()) return;
+        SDL_FreeSurface(it->second);
+        sourceSurfaces.erase(it);
+        for (auto s = scaledCopies.begin(); s != scaledCopies.end();) {
+            if (s->first.texture != texture) {
+                ++s;
+                continue;
             }
+            scaledBytes -= static_cast<std::size_t>(s->second->pitch) * s->second->h;
+            SDL_FreeSurface(s->second);
+            s = scaledCopies.erase(s);
         }
-        auto it = solidCopies.find(texture);
-        if (it == solidCopies.end()) return;
-        if (renderer) SDL_DestroyTexture(it->second);
-        solidCopies.erase(it);
+        std::erase_if(askedOnce, [&](const CopyKey& k) { return k.texture == texture; });
     }
 
     void releaseAll() {
@@ -119,10 +116,7 @@ struct SdlRenderBackend::Uploads {
         }
         textures.clear();
         opaqueParts.clear();
-        for (auto& [texture, copy] : solidCopies)
-            if (renderer) SDL_DestroyTexture(copy);
-        solidCopies.clear();
-        forgetFadedCopies();
+        forgetScaledCopies();
         for (auto& [texture, surface] : sourceSurfaces) SDL_FreeSurface(surface);
         sourceSurfaces.clear();
     }

@@ -131,10 +131,10 @@ constexpr std::uint32_t divideBy255(std::uint32_t v) {
 }
 
 #if defined(__SSE2__)
-// The same on eight 16-bit lanes.
+// The same on eight 16-bit lanes: the high half of v * 0x8081, shifted by 7, is v / 255 for
+// every v up to 255 * 255.
 __m128i divideBy255(__m128i v) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)),
-                          8);
+    return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 #endif
 
@@ -176,6 +176,73 @@ void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface
             std::memcpy(&d, c.target + x * 4, 4);
             d = blendPixel(s, d);
             std::memcpy(c.target + x * 4, &d, 4);
+        }
+    }
+}
+
+void tintSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
+                     const SDL_Rect& at, const SDL_Rect& clip, std::uint8_t r, std::uint8_t g,
+                     std::uint8_t b, std::uint8_t a, bool blend) {
+    CutCopy c;
+    if (!cut(from, part, to, at, clip, c)) return;
+    // In the surface's byte order: blue, green, red, alpha.
+    const std::uint32_t tint[4] = {b, g, r, a};
+    for (int row = 0; row < c.h; ++row, c.source += from.pitch, c.target += to.pitch) {
+        int x = 0;
+#if defined(__SSE2__)
+        const bool untinted = r == 255 && g == 255 && b == 255 && a == 255;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i all = _mm_set1_epi16(0xFF);
+        const __m128i tint16 = _mm_set_epi16(a, r, g, b, a, r, g, b);
+        // The alpha lanes keep the picture's alpha itself.
+        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        const auto tintTwo = [&](__m128i s16) {
+            return untinted ? s16 : divideBy255(_mm_mullo_epi16(s16, tint16));
+        };
+        const auto blendTwo = [&](__m128i s16, __m128i d16) {
+            __m128i a16 = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+            a16 = _mm_shufflehi_epi16(a16, _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128i weighed = divideBy255(_mm_mullo_epi16(s16, a16));
+            const __m128i own =
+                _mm_or_si128(_mm_andnot_si128(alphaLanes, weighed), _mm_and_si128(alphaLanes, s16));
+            return _mm_add_epi16(own, divideBy255(_mm_mullo_epi16(d16, _mm_xor_si128(a16, all))));
+        };
+        for (; x + 4 <= c.w; x += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.source + x * 4));
+            __m128i* t = reinterpret_cast<__m128i*>(c.target + x * 4);
+            const __m128i lo = tintTwo(_mm_unpacklo_epi8(s, zero));
+            const __m128i hi = tintTwo(_mm_unpackhi_epi8(s, zero));
+            const __m128i tinted = _mm_packus_epi16(lo, hi);
+            // Unblended, or runs of solid pixels, replace the target; runs of clear ones leave
+            // it as it is.
+            const __m128i alpha = _mm_srli_epi32(tinted, 24);
+            if (!blend ||
+                _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+                _mm_storeu_si128(t, tinted);
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+            const __m128i d = _mm_loadu_si128(t);
+            _mm_storeu_si128(t, _mm_packus_epi16(blendTwo(lo, _mm_unpacklo_epi8(d, zero)),
+                                                 blendTwo(hi, _mm_unpackhi_epi8(d, zero))));
+        }
+#endif
+        for (; x < c.w; ++x) {
+            const unsigned char* s = c.source + x * 4;
+            unsigned char* d = c.target + x * 4;
+            std::uint32_t own[4];
+            for (int channel = 0; channel < 4; ++channel)
+                own[channel] = divideBy255(s[channel] * tint[channel]);
+            if (!blend) {
+                for (int channel = 0; channel < 4; ++channel)
+                    d[channel] = static_cast<unsigned char>(own[channel]);
+                continue;
+            }
+            const std::uint32_t alpha = own[3];
+            for (int channel = 0; channel < 3; ++channel)
+                d[channel] = static_cast<unsigned char>(divideBy255(own[channel] * alpha) +
+                                                        divideBy255((255 - alpha) * d[channel]));
+            d[3] = static_cast<unsigned char>(alpha + divideBy255((255 - alpha) * d[3]));
         }
     }
 }

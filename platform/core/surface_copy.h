@@ -20,6 +20,14 @@ void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface&
 void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
                       const SDL_Rect& at, const SDL_Rect& clip);
 
+// Copies or blends a part tinted and faded by a colour, cut the same way, with the arithmetic
+// of SDL's general blitter, which it takes for a picture it tints, fades or scales: each channel
+// times the colour's over 255; blended, the colour channels then weighed by the alpha and added
+// to the target's weighed by what is left. Every division by 255 is exact.
+void tintSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
+                     const SDL_Rect& at, const SDL_Rect& clip, std::uint8_t r, std::uint8_t g,
+                     std::uint8_t b, std::uint8_t a, bool blend);
+
 // Fills a rectangle of a 32-bit surface with one pixel value, cut to the surface and a clip,
 // as SDL fills without blending; with plain stores, for the same reason as copies.
 void fillSurfaceRect(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect& clip,

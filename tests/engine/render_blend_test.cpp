@@ -67,6 +67,65 @@ TEST(RenderBlend, BlendingMatchesSdlsBlitterForEveryOpacityAndValue) {
     SDL_FreeSurface(picture);
 }
 
+// Tinted, faded and scaled blits, of every alpha against every channel value, over backdrops
+// across the range: SDL's general blitter's pixels, bit for bit. Scaled ones are sampled into a
+// picture of their own first, as the backend keeps them.
+TEST(RenderBlend, TintedFadedAndScaledBlitsMatchSdlsGeneralBlitter) {
+    SDL_Surface* picture = surface(272, 256);
+    for (int value = 0; value < 256; ++value)
+        for (int x = 0; x < 272; ++x) {
+            const int alpha = x < 256 ? x : x < 264 ? 255 : 0;
+            put(picture, x, value, argb(alpha, value, 255 - value, value * 37 & 255));
+        }
+    SDL_Surface* bySdl = surface(300, 300);
+    SDL_Surface* ours = surface(300, 300);
+    struct Case {
+        SDL_Color tint;
+        bool blend;
+        int w, h;  // the size drawn; the picture's own is 272 x 256
+    };
+    const Case cases[] = {
+        {{108, 51, 101, 255}, true, 272, 256},  {{255, 255, 255, 100}, true, 272, 256},
+        {{200, 10, 255, 37}, true, 272, 256},   {{108, 51, 101, 255}, false, 272, 256},
+        {{255, 255, 255, 255}, true, 272, 225}, {{108, 51, 101, 160}, true, 239, 256},
+        {{90, 200, 30, 255}, false, 250, 201},
+    };
+    for (const Case& c : cases) {
+        const bool scaled = c.w != 272 || c.h != 256;
+        SDL_Surface* sampled = surface(c.w, c.h);
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceColorMod(picture, 255, 255, 255);
+        SDL_SetSurfaceAlphaMod(picture, 255);
+        SDL_BlitScaled(picture, nullptr, sampled, nullptr);
+        for (int backdrop = 0; backdrop < 256; backdrop += 51) {
+            const std::uint32_t behind =
+                argb(backdrop * 53 & 255, backdrop, 255 - backdrop, backdrop * 91 & 255);
+            SDL_FillRect(bySdl, nullptr, behind);
+            SDL_FillRect(ours, nullptr, behind);
+            SDL_SetSurfaceBlendMode(picture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetSurfaceColorMod(picture, c.tint.r, c.tint.g, c.tint.b);
+            SDL_SetSurfaceAlphaMod(picture, c.tint.a);
+            SDL_Rect at{14, 22, c.w, c.h};
+            if (scaled) {
+                SDL_BlitScaled(picture, nullptr, bySdl, &at);
+            } else {
+                SDL_BlitSurface(picture, nullptr, bySdl, &at);
+            }
+            platform::tintSurfacePart(scaled ? *sampled : *picture, {0, 0, c.w, c.h}, *ours,
+                                      {14, 22, c.w, c.h}, {0, 0, 300, 300}, c.tint.r, c.tint.g,
+                                      c.tint.b, c.tint.a, c.blend);
+            ASSERT_TRUE(pixelsOf(bySdl) == pixelsOf(ours))
+                << "tint " << int{c.tint.r} << "," << int{c.tint.g} << "," << int{c.tint.b}
+                << " at " << int{c.tint.a} << (c.blend ? " blended" : " copied") << ", " << c.w
+                << " x " << c.h << ", over backdrop " << backdrop;
+        }
+        SDL_FreeSurface(sampled);
+    }
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(bySdl);
+    SDL_FreeSurface(picture);
+}
+
 // A blended fill of every opacity, in colours across the range, over backdrops holding every
 // channel value: SDL's software renderer's pixels, bit for bit, cut by a clip and with widths
 // that leave pixels over after the runs of four.

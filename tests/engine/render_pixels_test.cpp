@@ -13,6 +13,7 @@
 #include "engine/store/files.h"
 #include "platform/core/sdl_render_backend.h"
 #include "render_test_support.h"
+#include "tests/support/frame_difference.h"
 
 using namespace render_test;
 using engine::Vec2;
@@ -236,6 +237,23 @@ class ClippedPartProbe : public engine::Node {
     engine::Ref<engine::Texture> texture_;
 };
 
+// Draws a picture scaled across a clip's edge, and a blended fill of half a pixel's place.
+class ClippedScaleProbe : public engine::Node {
+  public:
+    explicit ClippedScaleProbe(engine::Ref<engine::Texture> texture)
+        : texture_(std::move(texture)) {}
+    void draw(engine::DrawContext& ctx, const engine::Affine& t) override {
+        ctx.pushClip(engine::Rect(500, 500, 40, 40), t);
+        ctx.texturedQuad(texture_.get(), engine::Rect(490, 510, 30, 27.5f),
+                         engine::Rect(0, 0, 1, 1), t, {255, 255, 255, 255});
+        ctx.popClip();
+        ctx.fillRect(engine::Rect(600.5f, 100.25f, 33.7f, 20.5f), t, {30, 60, 90, 77});
+    }
+
+  private:
+    engine::Ref<engine::Texture> texture_;
+};
+
 TEST(RenderPixels, DrawingStraightIntoTheSoftwareSurfaceMatchesSdl) {
     engine::Ref<engine::Texture> picture = gradientTexture(48, 48);
     engine::Ref<engine::Texture> glow = gradientTexture(40, 40, 6);
@@ -251,6 +269,7 @@ TEST(RenderPixels, DrawingStraightIntoTheSoftwareSurfaceMatchesSdl) {
         }
         scene.addChild(engine::make<ClippedPartProbe>(picture));
         scene.addChild(engine::make<ClipProbe>());
+        scene.addChild(engine::make<ClippedScaleProbe>(glow));
         // With transparency: blended as it is, cut by an edge, and faded.
         for (Vec2 at : {Vec2{220, 220}, Vec2{715, 400}, Vec2{205, 230}}) {
             auto s = engine::Sprite::createWithTexture(glow);
@@ -258,13 +277,44 @@ TEST(RenderPixels, DrawingStraightIntoTheSoftwareSurfaceMatchesSdl) {
             if (at.x == 205) s->setOpacity(100);
             scene.addChild(s);
         }
+        // Both kinds on fractional places, squashed as an eight-line board's tiles are (on the
+        // frame, and past its top edge), tinted, and faded large.
+        struct Variant {
+            Vec2 at;
+            float scaleY;
+            engine::Color3 tint;
+            std::uint8_t opacity;
+        };
+        const engine::Color3 plain{255, 255, 255}, ink{108, 51, 101};
+        for (const auto& texture : {picture, glow}) {
+            for (const Variant& v :
+                 {Variant{{100.5f, 900.25f}, 1, plain, 255},
+                  Variant{{160.75f, 900.5f}, 0.88f, plain, 255},
+                  Variant{{220, 1279.5f}, 0.88f, plain, 255}, Variant{{280.25f, 900}, 1, ink, 255},
+                  Variant{{340, 900.75f}, 0.88f, ink, 255}, Variant{{400, 1270}, 0.88f, ink, 255},
+                  Variant{{460.5f, 900}, 2.5f, plain, 90}}) {
+                auto s = engine::Sprite::createWithTexture(texture);
+                s->setPosition(v.at.x, v.at.y + (texture == glow ? 120.0f : 0.0f));
+                s->setScaleY(v.scaleY);
+                s->setColor(v.tint);
+                s->setOpacity(v.opacity);
+                scene.addChild(s);
+            }
+        }
     });
-    const engine::Image straight = run.capture();
-    run.platform().renderBackend().setSoftwareSurface(nullptr);
+    platform::SdlRenderBackend& backend = run.platform().renderBackend();
+    backend.setFastPaths(false);
     const engine::Image throughSdl = run.capture();
-    ASSERT_EQ(straight.rgba.size(), throughSdl.rgba.size());
-    EXPECT_TRUE(straight.rgba == throughSdl.rgba);
+    backend.setFastPaths(true);
+    // Drawn twice: pictures drawn scaled or tinted are copied for drawing straight the
+    // second time.
+    for (int time = 1; time <= 2; ++time) {
+        const engine::Image straight = run.capture();
+        EXPECT_EQ(test_support::whereFramesDiffer(throughSdl, straight), "")
+            << "drawn the " << time << ". time";
+    }
     // The pictures are there, cut where they should be.
+    const engine::Image straight = run.capture();
     EXPECT_TRUE(near(designPixel(straight, {0, 640}), {70, 120, 128, 255}, 0))
         << str(designPixel(straight, {0, 640}));
     EXPECT_TRUE(near(designPixel(straight, {402, 420}), {180, 190, 128, 255}, 0))

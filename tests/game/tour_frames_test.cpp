@@ -5,8 +5,6 @@
 // prepared copies, once using them); a frame that differs is reported with where it differs.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,42 +17,11 @@
 #include "platform/headless/driver.h"
 #include "tests/game/game_session.h"
 #include "tests/game/tour_test_support.h"
+#include "tests/support/frame_difference.h"
 
 namespace {
 
 using game_test::GameSession;
-
-// Where two frames of the same size differ: how many pixels, within which rectangle, and the
-// first such pixel both ways; "" when they are the same.
-std::string whereTheyDiffer(const engine::Image& want, const engine::Image& got) {
-    if (want.width != got.width || want.height != got.height) return "the sizes differ";
-    long count = 0;
-    int left = want.width, top = want.height, right = -1, bottom = -1;
-    std::string first;
-    for (int y = 0; y < want.height; ++y) {
-        for (int x = 0; x < want.width; ++x) {
-            const std::size_t i = (static_cast<std::size_t>(y) * want.width + x) * 4;
-            if (std::equal(&want.rgba[i], &want.rgba[i] + 4, &got.rgba[i])) continue;
-            if (count++ == 0) {
-                auto rgba = [&](const engine::Image& image) {
-                    return std::to_string(image.rgba[i]) + "," + std::to_string(image.rgba[i + 1]) +
-                           "," + std::to_string(image.rgba[i + 2]) + "," +
-                           std::to_string(image.rgba[i + 3]);
-                };
-                first = "first at (" + std::to_string(x) + ", " + std::to_string(y) + ") SDL " +
-                        rgba(want) + ", fast " + rgba(got);
-            }
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (count == 0) return "";
-    return std::to_string(count) + " pixels differ within x " + std::to_string(left) + "-" +
-           std::to_string(right) + ", y " + std::to_string(top) + "-" + std::to_string(bottom) +
-           " (pixel rows from the top); " + first;
-}
 
 class TourFramesTest : public ::testing::Test {
   protected:
@@ -79,8 +46,8 @@ class TourFramesTest : public ::testing::Test {
         const engine::Image first = game_->platform().capture();
         const engine::Image again = game_->platform().capture();
         ASSERT_GT(bySdl.width, 0);
-        EXPECT_EQ(whereTheyDiffer(bySdl, first), "") << screen;
-        EXPECT_EQ(whereTheyDiffer(bySdl, again), "") << screen << ", drawn again";
+        EXPECT_EQ(test_support::whereFramesDiffer(bySdl, first), "") << screen;
+        EXPECT_EQ(test_support::whereFramesDiffer(bySdl, again), "") << screen << ", drawn again";
         ++compared_;
     }
 
