@@ -7,9 +7,15 @@
 //
 //   build/bench/bench_screen_frames [--benchmark_filter=REGEX]
 //   POEMGRID_SCREEN_SHOTS=DIR build/bench/bench_screen_frames   also writes each screen as a PNG
+//   scripts/screen-frame-instructions                           instructions per frame, by screen
+//
+// The clock is noisy while other work shares the machine; under callgrind, with
+// POEMGRID_CALLGRIND_FRAMES=N, the program instead draws N frames of each screen with
+// collection on and dumps the count under the screen's name.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +37,11 @@
 #include "platform/core/sdl_render_backend.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_platform.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define POEMGRID_HAS_CALLGRIND 1
+#endif
 
 namespace {
 
@@ -217,6 +228,29 @@ void drawScreen(benchmark::State& state, std::size_t stop) {
     for (auto _ : state) director.drawFrame(backend);
 }
 
+#if defined(POEMGRID_HAS_CALLGRIND)
+// Under callgrind: each screen's frames counted and dumped by name, past the caches that the
+// first drawings make.
+int countUnderCallgrind(Walk& walk, int frames) {
+    engine::Director& director = engine::Director::get();
+    platform::SdlRenderBackend& backend = walk.headless().renderBackend();
+    for (std::size_t i = 0; i < walk.stops().size(); ++i) {
+        if (!walk.reach(i)) {
+            std::fprintf(stderr, "bench_screen_frames: %s was not reached\n",
+                         walk.stops()[i].name.c_str());
+            return 1;
+        }
+        director.drawFrame(backend);
+        director.drawFrame(backend);
+        CALLGRIND_TOGGLE_COLLECT;
+        for (int f = 0; f < frames; ++f) director.drawFrame(backend);
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT(walk.stops()[i].name.c_str());
+    }
+    return 0;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -237,6 +271,14 @@ int main(int argc, char** argv) {
     addTourStops(*walk);
     addLevelMapStops(*walk);
     addBoardStops(*walk);
+#if defined(POEMGRID_HAS_CALLGRIND)
+    if (const char* frames = std::getenv("POEMGRID_CALLGRIND_FRAMES");
+        frames && RUNNING_ON_VALGRIND) {
+        const int code = countUnderCallgrind(*walk, std::max(1, std::atoi(frames)));
+        g_walk = nullptr;
+        return code;
+    }
+#endif
     for (std::size_t i = 0; i < walk->stops().size(); ++i) {
         benchmark::RegisterBenchmark(("ScreenFrame/" + walk->stops()[i].name).c_str(),
                                      [i](benchmark::State& state) { drawScreen(state, i); })
