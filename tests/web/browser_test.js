@@ -259,6 +259,24 @@ async function main() {
     await game.tapImage('gameicon_ppl.png');
     await game.waitFor('first grade progress', (n) => n.type === 'Label' && n.text === '进度：1/80');
     say('progress kept across a reload');
+
+    // A hidden page is the game leaving: its clock stands still until the page is shown again.
+    const setHidden = (hidden) =>
+      page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+        Object.defineProperty(document, 'visibilityState', {
+          configurable: true,
+          get: () => (h ? 'hidden' : 'visible'),
+        });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    await setHidden(true);
+    const hiddenAt = (await game.drive('wait 1')).time;
+    assert.equal((await game.drive('wait 1')).time, hiddenAt, 'the game stands still while hidden');
+    await page.evaluate(() => window.poemgrid.whenSaved());
+    await setHidden(false);
+    assert.ok((await game.drive('wait 1')).time >= hiddenAt + 0.99, 'the game goes on when shown');
+    say('a hidden page stops the game and a shown one starts it again');
   } finally {
     await browser.close();
     server.close();
