@@ -282,7 +282,9 @@ void text(cairo_t* cr, const std::string& s, double x, double y, double w, doubl
         if (layout) g_object_unref(layout);
         layout = makeLayout(cr, s, style, px);
         pango_layout_set_width(layout, static_cast<int>(w * PANGO_SCALE));
-        pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
+        // Between words, which in Chinese is between characters, but never before a closing
+        // mark or after an opening one; a run too long for a line breaks anywhere.
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         pango_layout_get_pixel_extents(layout, &ink, &logical);
         if (logical.height <= h + 0.5 && ink.width <= w + 0.5) break;
         px *= 0.92;

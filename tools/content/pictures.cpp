@@ -2,6 +2,7 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -143,11 +144,12 @@ void bgMap(Canvas& c) {
 
 void bgPlay(Canvas& c) {
     fullPaper(c, kPaper);
-    // A jade band at the top holds the score and the moves.
-    cairo_rectangle(c.cr, 0, 0, c.w, 80);
+    // A jade band at the top holds the score and the moves (centred 35 below the top, 48 tall);
+    // it is no deeper than they need, so the meaning panel below it has room for its text.
+    cairo_rectangle(c.cr, 0, 0, c.w, 58);
     setColor(c.cr, kJade, 0.92);
     cairo_fill(c.cr);
-    cairo_rectangle(c.cr, 0, 80, c.w, 4);
+    cairo_rectangle(c.cr, 0, 58, c.w, 4);
     setColor(c.cr, kGold, 0.9);
     cairo_fill(c.cr);
     hills(c.cr, c.w, 1280, 150, c.seed, 0.6);
@@ -259,7 +261,8 @@ void help(Canvas& c) {
             text(cr, c.tr(names[i]), x + 8, y + 4, 114, 84, kai(40, kInk, c.trad));
         }
     }
-    TextStyle body = kai(40, kInk, c.trad);
+    // Each line of a page is one line on the picture: 36 px fits the longest (16 characters).
+    TextStyle body = kai(36, kInk, c.trad);
     text(c.cr, c.tr(bodies[page]), 60, 700, c.w - 120, 330, body);
     TextStyle pageNo = sans(28, kInkSoft, false);
     text(c.cr, std::to_string(page + 1) + " / 4", 260, 1060, 200, 50, pageNo);
@@ -445,32 +448,39 @@ void dot(Canvas& c) {
 
 // ---- play layers ----------------------------------------------------------------------------
 
-void board(Canvas& c) {
-    // The board picture is drawn over the tiles (it is added after them), so it is a frame with
-    // an open middle: a jade and gold border with cinnabar corner marks.
-    const double inset = 6, rim = 14;
-    roundRect(c.cr, inset, inset, c.w - 2 * inset, c.h - 2 * inset, 22);
-    roundRect(c.cr, inset + rim, inset + rim, c.w - 2 * (inset + rim), c.h - 2 * (inset + rim), 12);
+// The poem board's frame, centred at (360, 600) on the play layer: the board below it spans
+// 150 to 804 (eight lines of 75 or seven of 87 from 510 - 45 a line) and 3 to 736 across, and
+// the control row sits across 867 to 963 above it. So the frame is drawn only below 860, its
+// bottom edge below the lowest row of an eight-line board, and its sides thin enough that the
+// outer columns stand on them; the board's tiles are drawn over it.
+void boardFrame(Canvas& c) {
+    const double centreY = 600, top = c.h / 2 - (860 - centreY), bottom = c.h / 2 + (centreY - 124);
+    const double x0 = 1, x1 = c.w - 1, rim = 8;
+    roundRect(c.cr, x0 + rim, top + rim, x1 - x0 - 2 * rim, bottom - top - 2 * rim, 10);
+    setColor(c.cr, kPaper, 0.45);
+    cairo_fill(c.cr);
+    roundRect(c.cr, x0, top, x1 - x0, bottom - top, 16);
+    roundRect(c.cr, x0 + rim, top + rim, x1 - x0 - 2 * rim, bottom - top - 2 * rim, 10);
     cairo_set_fill_rule(c.cr, CAIRO_FILL_RULE_EVEN_ODD);
     setColor(c.cr, kJadeDeep, 0.9);
     cairo_fill(c.cr);
     cairo_set_fill_rule(c.cr, CAIRO_FILL_RULE_WINDING);
-    roundRect(c.cr, inset + rim + 3, inset + rim + 3, c.w - 2 * (inset + rim + 3),
-              c.h - 2 * (inset + rim + 3), 10);
+    roundRect(c.cr, x0 + rim + 2.5, top + rim + 2.5, x1 - x0 - 2 * rim - 5,
+              bottom - top - 2 * rim - 5, 8);
     setColor(c.cr, kGold, 0.85);
-    cairo_set_line_width(c.cr, 2);
+    cairo_set_line_width(c.cr, 1.5);
     cairo_stroke(c.cr);
-    const double mark = 34;
+    const double mark = 30;
     for (int corner = 0; corner < 4; ++corner) {
-        double x = corner % 2 ? c.w - inset - rim - mark : inset + rim;
-        double y = corner / 2 ? c.h - inset - rim - mark : inset + rim;
+        double x = corner % 2 ? x1 - rim - mark : x0 + rim;
+        double y = corner / 2 ? bottom - rim - mark : top + rim;
         double dx = corner % 2 ? mark : 0, dy = corner / 2 ? mark : 0;
         cairo_move_to(c.cr, x + dx, y + (mark - dy));
         cairo_line_to(c.cr, x + dx, y + dy);
         cairo_line_to(c.cr, x + (mark - dx), y + dy);
     }
     setColor(c.cr, kCinnabar, 0.8);
-    cairo_set_line_width(c.cr, 4);
+    cairo_set_line_width(c.cr, 3);
     cairo_stroke(c.cr);
 }
 
@@ -497,6 +507,21 @@ void inkPanel(Canvas& c, double radius, double jade, double alpha, double lineIn
 
 void panelInk(Canvas& c) {
     inkPanel(c, 20, 0.35, 0.92, 10);
+}
+
+// The meaning panel, centred at (360, 1120), holds its 700 x 280 text 20 above its lower left
+// corner. Its picture is as tall as that needs for the text to end under the score band (at
+// 1224); the panel itself is drawn from the top of the control row (958) to the band (1226),
+// so it covers neither the moves and the score nor the control row.
+void meaningPanel(Canvas& c) {
+    const double centreY = 1120, top = c.h / 2 - (1226 - centreY),
+                 bottom = c.h / 2 + (centreY - 958);
+    cairo_save(c.cr);
+    cairo_translate(c.cr, 0, top - 4);
+    Canvas inner = c;
+    inner.h = bottom - top + 8;
+    inkPanel(inner, 16, 0.35, 0.94, 9);
+    cairo_restore(c.cr);
 }
 
 void panelPaper(Canvas& c) {
@@ -566,28 +591,6 @@ void tile(Canvas& c, Rgb fill, Rgb rim) {
     strokeDashed(c.cr, 4, 4);
 }
 
-// A fixed tile's picture is laid over its character (it replaces the background after the
-// label was made), so it is a translucent jade glaze with a rim and a small check, never opaque.
-void tileOk(Canvas& c) {
-    double r = c.w * 0.14;
-    roundRect(c.cr, 3, 4, c.w - 6, c.h - 6, r);
-    setColor(c.cr, kInk, 0.2);
-    cairo_fill(c.cr);
-    roundRect(c.cr, 2, 2, c.w - 4, c.h - 6, r);
-    setColor(c.cr, mix(kPaper, kJade, 0.55), 0.42);
-    cairo_fill(c.cr);
-    roundRect(c.cr, 3.5, 3.5, c.w - 7, c.h - 9, r * 0.9);
-    setColor(c.cr, kJadeDeep, 0.95);
-    cairo_set_line_width(c.cr, 3);
-    cairo_stroke(c.cr);
-    cairo_move_to(c.cr, c.w - 24, c.h - 22);
-    cairo_line_to(c.cr, c.w - 18, c.h - 15);
-    cairo_line_to(c.cr, c.w - 9, c.h - 28);
-    setColor(c.cr, kJadeDeep, 0.95);
-    cairo_set_line_width(c.cr, 3);
-    cairo_stroke(c.cr);
-}
-
 void tileSel(Canvas& c) {
     roundRect(c.cr, 3, 3, c.w - 6, c.h - 8, c.w * 0.14);
     setColor(c.cr, kCinnabar, 0.95);
@@ -596,6 +599,88 @@ void tileSel(Canvas& c) {
     roundRect(c.cr, 3, 3, c.w - 6, c.h - 8, c.w * 0.14);
     setColor(c.cr, kGoldLight, 0.25);
     cairo_fill(c.cr);
+}
+
+// The puzzle's tiles. Their pictures are 84 x 84, centred on cells 87 apart (75 on boards of
+// eight lines, whose tiles are drawn 0.88 high, and of nine columns). They share one body: the
+// near-square of a calligraphy practice sheet, 1 in from the picture's edges.
+constexpr double kPoemTileInset = 1, kPoemTileRadius = 6;
+
+void poemTileBody(cairo_t* cr, double w, double h, double inset) {
+    const double e = kPoemTileInset + inset;
+    roundRect(cr, e, e, w - 2 * e, h - 2 * e, std::max(1.0, kPoemTileRadius - inset));
+}
+
+// A tile of `fill` with a `rim`, the faint cross of a practice square and a shaded lower
+// edge; `check` adds the small check of a fixed tile.
+void poemTile(Canvas& c, Rgb fill, Rgb rim, double rimWidth, bool check) {
+    poemTileBody(c.cr, c.w, c.h, 0);
+    cairo_save(c.cr);
+    cairo_clip(c.cr);
+    paper(c.cr, 0, 0, c.w, c.h, fill, c.seed);
+    cairo_rectangle(c.cr, 0, c.h - 6, c.w, 6);
+    setColor(c.cr, kInk, 0.16);
+    cairo_fill(c.cr);
+    cairo_restore(c.cr);
+    poemTileBody(c.cr, c.w, c.h, rimWidth / 2 + 0.5);
+    setColor(c.cr, rim, 0.92);
+    cairo_set_line_width(c.cr, rimWidth);
+    cairo_stroke(c.cr);
+    setColor(c.cr, kCinnabar, 0.12);
+    cairo_set_line_width(c.cr, 1);
+    cairo_move_to(c.cr, c.w / 2, 8);
+    cairo_line_to(c.cr, c.w / 2, c.h - 8);
+    cairo_move_to(c.cr, 8, c.h / 2);
+    cairo_line_to(c.cr, c.w - 8, c.h / 2);
+    strokeDashed(c.cr, 4, 4);
+    if (check) {
+        cairo_move_to(c.cr, c.w - 24, c.h - 21);
+        cairo_line_to(c.cr, c.w - 18, c.h - 14);
+        cairo_line_to(c.cr, c.w - 9, c.h - 27);
+        setColor(c.cr, rim, 0.95);
+        cairo_set_line_width(c.cr, 3);
+        cairo_stroke(c.cr);
+    }
+}
+
+// A fixed tile's picture replaces the tile's own below its character: the same tile washed
+// with jade, with a jade rim and a check.
+void poemTileFixed(Canvas& c) {
+    poemTile(c, mix(kPaper, kJade, 0.38), kJadeDeep, 3, true);
+}
+
+void poemTileSelected(Canvas& c) {
+    poemTileBody(c.cr, c.w, c.h, 2.5);
+    setColor(c.cr, kGoldLight, 0.25);
+    cairo_fill_preserve(c.cr);
+    setColor(c.cr, kCinnabar, 0.95);
+    cairo_set_line_width(c.cr, 5);
+    cairo_stroke(c.cr);
+}
+
+// The picture of every puzzle tile's item; only a punctuation tile shows it (a character
+// tile covers it with its own), its mark drawn at (25, 25) from the lower left corner, where
+// the ink of a comma or a full stop falls low and to the left as in set type. So it is a
+// half-width cell holding the mark, beside the last character of its line: narrow enough to
+// stay on the screen in the rightmost column of an eight-column board (whose cell centre is
+// 26 from the edge), and cut from the tile's own lower left corner so no character tile shows
+// it.
+void markCell(Canvas& c) {
+    const double x0 = kPoemTileInset, y1 = c.h - kPoemTileInset, w = 46, h = 50;
+    auto cell = [&](double inset) {
+        const double l = x0 + inset, r = x0 + w - inset, t = y1 - h + inset, b = y1 - inset;
+        const double corner = std::max(1.0, kPoemTileRadius - inset);
+        roundRect(c.cr, l, t, r - l, b - t, corner);
+    };
+    cell(0);
+    cairo_save(c.cr);
+    cairo_clip(c.cr);
+    paper(c.cr, x0, y1 - h, w, h, mix(kPaper, kGoldLight, 0.3), c.seed);
+    cairo_restore(c.cr);
+    cell(1);
+    setColor(c.cr, kGold, 0.8);
+    cairo_set_line_width(c.cr, 1.5);
+    cairo_stroke(c.cr);
 }
 
 void tileMark(Canvas& c) {
@@ -946,14 +1031,26 @@ void caption(Canvas& c) {
 }
 
 void digits(Canvas& c) {
+    // A digit label places its glyphs a whole cell apart, so each glyph is drawn wide enough to
+    // fill its cell: a number reads as one number ("13"), not as digits standing apart.
+    constexpr double kWiden = 1.5;
     std::vector<std::string> chars = utf8Chars(c.text);
     double cell = c.w / static_cast<double>(chars.size());
     for (size_t i = 0; i < chars.size(); ++i) {
         TextStyle s = sans(c.h * 0.86, kGoldLight, false);
         s.bold = true;
-        s.outline = 3;
+        s.outline = 2.5;
         s.outlineColor = kCinnabar;
-        text(c.cr, chars[i], i * cell + 2, 2, cell - 4, c.h - 4, s);
+        // Each glyph with its outline stays inside its own cell: a label shows cells, never
+        // the edge of a neighbour.
+        const double margin = 2 + s.outline * kWiden;
+        cairo_save(c.cr);
+        cairo_rectangle(c.cr, i * cell, 0, cell, c.h);
+        cairo_clip(c.cr);
+        cairo_translate(c.cr, i * cell + margin, 0);
+        cairo_scale(c.cr, kWiden, 1);
+        text(c.cr, chars[i], 0, 2, (cell - 2 * margin) / kWiden, c.h - 4, s);
+        cairo_restore(c.cr);
     }
 }
 
@@ -1027,7 +1124,12 @@ const std::map<std::string, Look>& looks() {
         {"level-tile", levelTile},
         {"glow", glow},
         {"dot", dot},
-        {"board", board},
+        {"board-frame", boardFrame},
+        {"meaning-panel", meaningPanel},
+        {"mark-cell", markCell},
+        {"poem-tile", [](Canvas& c) { poemTile(c, kPaper, kGold, 2.5, false); }},
+        {"poem-tile-ok", poemTileFixed},
+        {"poem-tile-sel", poemTileSelected},
         {"ctrl-bar", ctrlBar},
         {"panel-ink", panelInk},
         {"panel-paper", panelPaper},
@@ -1035,7 +1137,6 @@ const std::map<std::string, Look>& looks() {
         {"hint-plate", hintPlate},
         {"tile-base", tileBase},
         {"tile", [](Canvas& c) { tile(c, kPaper, kGold); }},
-        {"tile-ok", tileOk},
         {"tile-sel", tileSel},
         {"tile-mark", tileMark},
         {"burst", burst},
