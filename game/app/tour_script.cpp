@@ -257,6 +257,12 @@ std::vector<GameTourStop> gameTour() {
         {"poem-next-pass", {}, tapNextInFinishDlg()},
         {"poem-game-over", {}, playBoard(wastedSwap, 2.0)},
         {"poem-list-by-back", {"key back", kSettle}},
+        // The largest board: the fourth grade opens on eight lines of seven characters and
+        // their marks (64 tiles land within 5.1 s).
+        {"poem-pass-8x8",
+         {"key back", kSettle, tap(SelectPassLayer::gradePosition(3)), kSettle,
+          tap(ListLayer::rowPositionAtTop(0)), "wait 6"}},
+        {"poem-list-grade-4-by-back", {"key back", kSettle}},
         // The fill-in mode: its map, a pass while its tiles fall, half of the line spelt, the
         // rest in the wrong order, the two tips, the line spelt and its finish dialog, the
         // next pass with its time run out, and the map again by the dialog's return button.
