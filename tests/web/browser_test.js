@@ -242,8 +242,13 @@ async function main() {
     await game.drive('wait 3');
     if (screenshotPath) await page.screenshot({ path: screenshotPath });
 
+    // The deal is random, so the moves left (and with them the stars, 0 included) differ from
+    // run to run: the saved stars must be the ones the dialog shows.
+    const dialog = findAll(await game.scene(), (n) => n.class === 'FinishDlgLayer')[0];
+    const shown = findAll(dialog, (n) => n.image === 'starr1.png').length;
     const saved = await game.settings();
-    assert.ok(saved['1_1_StarNum'] >= 1, `stars of the first poem saved: ${JSON.stringify(saved)}`);
+    assert.equal(saved['1_1_StarNum'], shown, `stars of the first poem saved: ${JSON.stringify(saved)}`);
+    assert.equal(saved['1_StarNum'], shown, 'the grade counts the poem\'s stars');
     assert.equal(saved['1_EnableQuestionNum'], 2, 'the second poem is open');
 
     // The progress survives a reload: it is read back from the browser's storage.
