@@ -25,6 +25,8 @@ struct AppEntry {
     // The desktop window's title; empty: the application's render view name.
     std::string windowTitle;
     std::function<std::unique_ptr<engine::Application>()> makeApplication;
+    // Hands the launch's locale to the application before it starts; may be empty.
+    std::function<void(const std::string&)> useLocale;
     std::vector<engine::HostMethod> hostMethods;
     // Files under the assets folder without which the application cannot start.
     std::vector<std::string> requiredAssets;

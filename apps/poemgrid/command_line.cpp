@@ -59,6 +59,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             cl.driver = true;
         } else if (a == "--script") {
             if (!value(cl.scriptFile)) return std::nullopt;
+        } else if (a == "--language") {
+            if (!value(cl.language)) return std::nullopt;
         } else if (a == "--tour") {
             if (!value(cl.tourDir)) return std::nullopt;
             tour = true;
@@ -71,7 +73,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     bool driverOrScript = cl.driver || !cl.scriptFile.empty();
     if (tour) {
         if (headless || driverOrScript || cl.epoch || dataDirGiven) {
-            error = "--tour takes only --assets besides its folder";
+            error = "--tour takes only --assets and --language besides its folder";
             return std::nullopt;
         }
         cl.mode = RunMode::Tour;
@@ -95,21 +97,31 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
 
 std::string usageText(const std::string& runs) {
     return "usage:\n"
-           "  poemgrid [--assets DIR] [--data-dir DIR]\n"
+           "  poemgrid [--assets DIR] [--data-dir DIR] [--language L]\n"
            "      a window (needs a display)\n"
-           "  poemgrid --headless [--assets DIR] [--data-dir DIR] [--epoch S] "
+           "  poemgrid --headless [--assets DIR] [--data-dir DIR] [--language L] [--epoch S] "
            "(--driver | --script FILE)\n"
            "      no window; driver commands from stdin or a file, one JSON answer a line\n"
-           "  poemgrid --tour DIR [--assets DIR]\n"
+           "  poemgrid --tour DIR [--assets DIR] [--language L]\n"
            "      headless walk through every screen, one PNG each in DIR\n"
            "\n"
            "  --assets DIR    the content folder (default: assets beside the binary)\n"
            "  --data-dir DIR  the writable folder (default: $XDG_DATA_HOME/poemgrid,\n"
            "                  else ~/.local/share/poemgrid)\n"
            "  --epoch S       pins the clock the game reads to S seconds\n"
+           "  --language L    the locale to play in: zh_TW, zh_HK, zh_MO or a Hant script\n"
+           "                  (zh-Hant) give traditional Chinese, any other simplified\n"
+           "                  (default: the system's locale, LC_ALL, LC_MESSAGES or LANG)\n"
            "\n"
            "runs: " +
            runs + "\n";
+}
+
+std::string systemLocale() {
+    // The POSIX order: LC_ALL overrides LC_MESSAGES, which overrides LANG.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return "";
 }
 
 std::string defaultAssetsDir() {

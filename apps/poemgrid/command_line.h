@@ -16,6 +16,7 @@ struct CommandLine {
     bool driver = false;
     std::string scriptFile;
     std::string tourDir;
+    std::string language;  // a locale; empty: the system's
 };
 
 // Reads the arguments (without the program name). On a mistake returns nothing and sets
@@ -24,6 +25,9 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                                             std::string& error);
 
 std::string usageText(const std::string& runs);
+
+// The locale the system asks for: LC_ALL, else LC_MESSAGES, else LANG; empty when none is set.
+std::string systemLocale();
 
 // "<folder of the running executable>/assets".
 std::string defaultAssetsDir();

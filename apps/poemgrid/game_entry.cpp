@@ -9,6 +9,7 @@ AppEntry gameEntry() {
     entry.windowTitle = kGameWindowTitle;
     entry.requiredAssets = gameRequiredAssets();
     entry.makeApplication = createGameApplication;
+    entry.useLocale = setGameLocale;
     entry.hostMethods = gameHostMethods();
     for (const GameTourStop& stop : gameTour())
         entry.tour.push_back({stop.name, stop.commands, stop.steps});

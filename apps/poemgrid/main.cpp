@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "poemgrid: %s\n", problem.c_str());
         return 1;
     }
+    if (entry.useLocale)
+        entry.useLocale(cl->language.empty() ? poemgrid::systemLocale() : cl->language);
     switch (cl->mode) {
         case poemgrid::RunMode::Tour:
             return poemgrid::runTour(entry, assets, cl->tourDir);

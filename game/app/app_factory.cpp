@@ -2,9 +2,14 @@
 
 #include "game/app/game_application.h"
 #include "game/app/host_messages.h"
+#include "game/app/language.h"
 
 std::unique_ptr<engine::Application> createGameApplication() {
     return std::make_unique<GameApplication>();
+}
+
+void setGameLocale(const std::string& locale) {
+    g_launchLocale = locale;
 }
 
 std::vector<engine::HostMethod> gameHostMethods() {

@@ -12,6 +12,10 @@
 
 std::unique_ptr<engine::Application> createGameApplication();
 
+// The locale the next launch runs in ("zh_TW.UTF-8", "zh-Hant", "zh_CN" …): a traditional
+// Chinese locale picks the traditional set, any other the simplified one.
+void setGameLocale(const std::string& locale);
+
 // The static methods the game looks up on the host, which a stand-in host must offer.
 std::vector<engine::HostMethod> gameHostMethods();
 

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/store/files.h"
 #include "game/app/globals.h"
+#include "game/app/language.h"
 #include "game/data/db_util.h"
 
 namespace {
@@ -36,7 +37,7 @@ const ContentFiles& g_contentFiles(int languageType) {
 }
 
 void g_getCurrLanguageType() {
-    g_currLanguageType = 0;
+    g_currLanguageType = g_languageTypeForLocale(g_launchLocale);
 }
 
 void g_setResDirString() {

@@ -147,3 +147,32 @@ TEST(CommandLine, TheGamesTourPrintsOnlyItsPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start screen's language pictures show which set a launch picked.
+bool startsInTraditional(const std::vector<std::string>& args, const std::string& env) {
+    e2e::TempDir dir;
+    std::vector<std::string> all = {"--headless", "--driver", "--data-dir", dir.file("d")};
+    all.insert(all.end(), args.begin(), args.end());
+    e2e::Run run = e2e::runPoemgrid(dir, all, "dump\nquit\n", env, e2e::gameBinary());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_FALSE(run.lines.empty());
+    return !run.lines.empty() && run.lines[0].find("\"image\":\"tr/") != std::string::npos;
+}
+
+TEST(CommandLine, TheLanguageFollowsTheLocaleOrTheLanguageOption) {
+    EXPECT_FALSE(startsInTraditional({}, "env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8"));
+    EXPECT_FALSE(startsInTraditional({}, "env -u LC_ALL -u LC_MESSAGES LANG=zh_CN.UTF-8"));
+    EXPECT_TRUE(startsInTraditional({}, "env -u LC_ALL -u LC_MESSAGES LANG=zh_TW.UTF-8"));
+    EXPECT_TRUE(startsInTraditional({}, "env -u LC_ALL LC_MESSAGES=zh_HK.UTF-8 LANG=C"));
+    // The option wins over the system's locale, both ways.
+    EXPECT_TRUE(startsInTraditional({"--language", "zh-Hant"}, "env LC_ALL=zh_CN.UTF-8"));
+    EXPECT_FALSE(startsInTraditional({"--language", "zh_CN"}, "env LC_ALL=zh_TW.UTF-8"));
+    e2e::TempDir dir;
+    e2e::Run run = e2e::runPoemgrid(dir, {"--language"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find("--language needs a value"), std::string::npos) << run.errors;
+}
+
+}  // namespace
