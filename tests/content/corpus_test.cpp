@@ -186,8 +186,20 @@ TEST_F(RealCatalog, QuizFillinAndRiddlesAreComplete) {
     EXPECT_EQ(content::utf8Length(c.fillin.back().answer), 7u);
     for (const content::FillinRow& f : c.fillin) {
         EXPECT_EQ(f.options.size(), content::utf8Length(f.answer) == 5 ? 9u : 12u);
-        EXPECT_EQ(f.explain.rfind("上句：", 0), 0u);
+        EXPECT_TRUE(f.explain.rfind("上句：", 0) == 0 || f.explain.rfind("下句：", 0) == 0)
+            << f.explain;
     }
+    // The answers are spread over the lines, not always a poem's second.
+    int notSecond = 0;
+    for (const content::FillinRow& f : c.fillin)
+        notSecond += content::withoutMark(f.board->clauses[1]) != f.answer;
+    EXPECT_GT(notSecond, 50);
+    // No poet option of the quiz is a name for nobody known.
+    for (const content::QuizRow& q : c.quiz)
+        for (const std::string& o : q.options) {
+            EXPECT_NE(o, "无名氏") << q.question;
+            EXPECT_NE(o, "西鄙人") << q.question;
+        }
     ASSERT_EQ(c.riddles.size(), 162u);
     EXPECT_EQ(c.riddles[0].answer, "杜甫");  // the poet with the most poems comes first
     for (const content::Riddle& r : c.riddles) {

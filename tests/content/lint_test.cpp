@@ -158,6 +158,25 @@ const Fault kFaults[] = {
          sql(a / "tr/mesk_tr", "UPDATE sckp_tb SET content = substr(content, 2) WHERE id = 2");
      },
      "tr/mesk_tr: traditional-twin: sckp_tb row 2 lines "},
+    {"riddle_clue_holds_answer",
+     [](const fs::path& a) {
+         replaceInFile(a / "clsrw/dicData.xml", "<string>诗中有“床前明月光”一句。</string>",
+                       "<string>诗中有“静夜思”一句。</string>");
+     },
+     "clsrw/dicData.xml: riddle-clue-answer: pass 63 qu1_item3"},
+    {"riddle_marks_unmatched",
+     [](const fs::path& a) {
+         replaceInFile(a / "clsrw/dicData.xml", "<string>诗中有“床前明月光”一句。</string>",
+                       "<string>诗中有“床前明月光，一句。</string>");
+     },
+     "clsrw/dicData.xml: riddle-marks: pass 63 qu1_item3"},
+    {"riddle_title_of_two_poets",
+     [](const fs::path& a) {
+         replaceInFile(a / "clsrw/dicData.xml", "<key>answer1</key>\n  <string>静夜思</string>",
+                       "<key>answer1</key>\n  <string>出塞</string>");
+     },
+     "clsrw/dicData.xml: riddle-shared-title: riddle key answer1: 《出塞》 is the title of poems "
+     "by 2 poets"},
     {"missing_picture", [](const fs::path& a) { fs::remove(a / "tr/btn_resume_on.png"); },
      "tr/btn_resume_on.png: missing-file: "},
     {"missing_frame",

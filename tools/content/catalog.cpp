@@ -145,6 +145,60 @@ std::string numberOfPoemsNote(int n) {
     return "游戏收其诗" + chineseNumber(n) + "首";
 }
 
+// A name that stands for no known poet, or for several.
+bool anonymous(const std::string& author) {
+    return author == "无名氏" || author == "西鄙人" || author == "不详" || author == "佚名";
+}
+
+// The first line of the poem, without its mark, in which `word` does not stand.
+std::string lineWithout(const Poem& p, const std::string& word) {
+    for (const std::string& c : p.clauses)
+        if (c.find(word) == std::string::npos && validClause(c)) return withoutMark(c);
+    return {};
+}
+
+// A couplet of the poem that closes a sentence, without `word` in it: "国破山河在，城春草木深。"
+std::string closedCouplet(const Poem& p, const std::string& word) {
+    for (size_t k = 0; k + 1 < p.clauses.size(); ++k) {
+        std::vector<std::string> last = utf8Chars(p.clauses[k + 1]);
+        std::string pair = p.clauses[k] + p.clauses[k + 1];
+        if (!last.empty() && isSentenceEnd(last.back()) &&
+            !isSentenceEnd(utf8Chars(p.clauses[k]).back()) &&
+            pair.find(word) == std::string::npos && utf8Length(pair) <= 18)
+            return pair;
+    }
+    return {};
+}
+
+// "李白，字太白，陇西成纪人，…": the courtesy name and the home a biography opens with.
+void courtesyAndHome(const std::string& bio, std::string& courtesy, std::string& home) {
+    std::string head = bio.substr(0, bio.find("。"));
+    std::vector<std::string> parts;
+    std::string part;
+    int depth = 0;
+    for (const std::string& ch : utf8Chars(head)) {
+        if (ch == "（") ++depth;
+        if (depth == 0 && ch == "，") {
+            parts.push_back(part);
+            part.clear();
+            continue;
+        }
+        if (depth == 0) part += ch;
+        if (ch == "）") --depth;
+    }
+    parts.push_back(part);
+    for (size_t i = 1; i < parts.size() && i < 5; ++i) {
+        const std::string& p = parts[i];
+        size_t n = utf8Length(p);
+        if (courtesy.empty() && startsWith(p, "字") && n >= 2 && n <= 4 &&
+            p.find("一作") == std::string::npos)
+            courtesy = p.substr(3);
+        if (home.empty() && n >= 2 && n <= 8 && utf8Chars(p).back() == "人" &&
+            p.find("字") == std::string::npos)
+            home = p;
+    }
+}
+
 bool endsWithStop(const std::string& text) {
     std::vector<std::string> cs = utf8Chars(text);
     return !cs.empty() && (cs.back() == "。" || cs.back() == "”");
@@ -157,6 +211,9 @@ class Builder {
             titleCount_[p.title]++;
             authorPoems_[p.author].push_back(&p);
             authorTitles_[p.author].insert(p.title);
+            std::string base = p.title.substr(0, p.title.find("・"));
+            baseTitlePoets_[base].insert(p.author);
+            baseTitlePoets_[p.title].insert(p.author);
             for (const std::string& cl : p.clauses) clauseCount_[withoutMark(cl)]++;
         }
     }
@@ -252,16 +309,11 @@ class Builder {
 
     void quiz() {
         std::vector<const Board*> boards = wholeBoards();
-        // Every line of the same length, for wrong options.
-        std::map<int, std::vector<std::string>> linesByLength;
-        for (const Board* b : boards)
-            for (const std::string& cl : b->clauses)
-                if (uniqueClause(cl)) linesByLength[clauseLength(cl)].push_back(withoutMark(cl));
         std::map<std::string, std::vector<std::string>> authorsByDynasty;
         for (const Poem& p : c_.poems) {
             auto& list = authorsByDynasty[p.dynasty];
             if (std::find(list.begin(), list.end(), p.author) == list.end() &&
-                allThreeByte(p.author) && p.author != "无名氏")
+                allThreeByte(p.author) && !anonymous(p.author))
                 list.push_back(p.author);
         }
         std::vector<std::string> titles;
@@ -302,24 +354,21 @@ class Builder {
                         row.question = question;
                         right = withoutMark(b.clauses[hidden]);
                         row.review = "出自" + source(p) + "：“" + couplet(b.clauses, first) + "”";
-                        wrong = pick(
-                            linesByLength[clauseLength(b.clauses[hidden])], right,
-                            [&](const std::string& s) {
-                                return std::find_if(b.clauses.begin(), b.clauses.end(),
-                                                    [&](const std::string& c) {
-                                                        return withoutMark(c) == s;
-                                                    }) != b.clauses.end();
-                            },
-                            rnd);
+                        row.board = &b;
+                        row.first = first;
+                        wrong = plausibleLines(b, hidden, right, rnd);
                     }
                 } else if (kind == 1) {
-                    if (!uniqueTitle(b.title) || !showableTitle(b.title, 14)) continue;
+                    if (!uniqueTitle(b.title) || !showableTitle(b.title, 14) || anonymous(p.author))
+                        continue;
                     std::string question = "《" + b.title + "》的作者是谁？";
                     if (asked.count(question)) continue;
                     row.question = question;
                     right = p.author;
                     row.review = "《" + p.title + "》是" + p.dynasty + "代诗人" + p.author +
                                  "的作品：“" + couplet(b.clauses, 0) + "”";
+                    row.board = &b;
+                    row.byAuthor = true;
                     wrong = pick(
                         authorsByDynasty[p.dynasty], right,
                         [&](const std::string& a) {
@@ -337,6 +386,8 @@ class Builder {
                     row.question = question;
                     right = b.title;
                     row.review = "出自" + source(p) + "：“" + couplet(b.clauses, first) + "”";
+                    row.board = &b;
+                    row.first = first;
                     wrong = pick(
                         titles, right, [](const std::string&) { return false; }, rnd);
                 }
@@ -351,6 +402,41 @@ class Builder {
             row.options.insert(row.options.begin() + (row.answer - 1), right);
             c_.quiz.push_back(row);
         }
+    }
+
+    // Two wrong lines for a line of a board: of the same length and the same place in its
+    // couplet, from the same poet's other poems first, then from poems of the same form, and
+    // never a line of the asked poem itself.
+    std::vector<std::string> plausibleLines(const Board& b, size_t line, const std::string& right,
+                                            Random& rnd) {
+        int length = clauseLength(b.clauses[line]);
+        size_t place = line % 2;
+        std::string form = formName(b.clauses);
+        std::vector<std::string> samePoet, sameForm, others;
+        for (const Board* other : wholeBoards()) {
+            if (other->poem == b.poem) continue;
+            for (size_t k = place; k < other->clauses.size(); k += 2) {
+                const std::string& c = other->clauses[k];
+                if (clauseLength(c) != length || !uniqueClause(c)) continue;
+                std::string text = withoutMark(c);
+                if (text == right || !allThreeByte(text)) continue;
+                if (other->poem->author == b.poem->author)
+                    samePoet.push_back(text);
+                else if (formName(other->clauses) == form &&
+                         other->clauses.size() == b.clauses.size())
+                    sameForm.push_back(text);
+                else
+                    others.push_back(text);
+            }
+        }
+        std::vector<std::string> out;
+        for (std::vector<std::string>* tier : {&samePoet, &sameForm, &others}) {
+            rnd.shuffle(*tier);
+            for (const std::string& t : *tier)
+                if (out.size() < 2 && std::find(out.begin(), out.end(), t) == out.end())
+                    out.push_back(t);
+        }
+        return out;
     }
 
     template <typename Excluded>
@@ -389,19 +475,21 @@ class Builder {
                     std::all_of(b->clauses.begin(), b->clauses.end(),
                                 [&](const std::string& c) { return clauseLength(c) == length; });
                 if (!regular || b->clauses.size() < 2) continue;
-                size_t chosen = 0;
-                for (size_t i = 1; i < b->clauses.size(); i += 2) {
-                    std::string a = withoutMark(b->clauses[i]);
-                    if (uniqueClause(b->clauses[i]) && !answers.count(a)) {
+                // The answers take turns through the lines, so that not every one is a
+                // poem's second line.
+                size_t n = b->clauses.size();
+                size_t chosen = n;
+                for (size_t k = 0; k < n && chosen == n; ++k) {
+                    size_t i = (static_cast<size_t>(made) + k) % n;
+                    if (uniqueClause(b->clauses[i]) && !answers.count(withoutMark(b->clauses[i])))
                         chosen = i;
-                        break;
-                    }
                 }
-                if (!chosen) continue;
+                if (chosen == n) continue;
                 FillinRow row;
                 row.board = b;
                 row.answer = withoutMark(b->clauses[chosen]);
-                row.explain = "上句：" + withoutMark(b->clauses[chosen - 1]);
+                row.explain = chosen > 0 ? "上句：" + withoutMark(b->clauses[chosen - 1])
+                                         : "下句：" + withoutMark(b->clauses[chosen + 1]);
                 std::vector<std::string> answerChars = utf8Chars(row.answer);
                 size_t total = length == 5 ? 9 : 12;
                 std::vector<std::string> others;
@@ -438,9 +526,7 @@ class Builder {
         // Passes 1 to 62: guess the poet.
         std::vector<std::pair<std::tuple<int, int, int>, std::string>> poets;
         for (const auto& [author, list] : authorPoems_) {
-            if (author == "无名氏" || author == "西鄙人" || !allThreeByte(author) ||
-                utf8Length(author) > 8)
-                continue;
+            if (anonymous(author) || !allThreeByte(author) || utf8Length(author) > 8) continue;
             int fame = INT_MAX;
             for (const Poem* p : list) fame = std::min(fame, fameOf(*p));
             poets.push_back({{-static_cast<int>(list.size()), fame, list.front()->order}, author});
@@ -464,19 +550,10 @@ class Builder {
             if (!named) named = list.front();
             used_.insert({named, quoted});
             for (size_t k = 0; k < list.size() && k < 3; ++k) used_.insert(list[k]);
-            const Poem& first = *list.front();
             Riddle r;
             r.answer = author;
-            std::string count = chineseNumber(static_cast<int>(list.size()));
-            if (!first.lifeDates.empty()) {
-                size_t dash = first.lifeDates.find("—");
-                r.clues[0] = first.dynasty + "代诗人，生于" + first.lifeDates.substr(0, dash) +
-                             "年，卒于" + first.lifeDates.substr(dash + 3) + "年。";
-            } else {
-                r.clues[0] = first.dynasty + "代诗人，诗库收其诗" + count + "首。";
-            }
-            r.clues[1] = "写过“" + couplet(quoted->clauses, 0) + "”";
-            r.clues[2] = "著有《" + named->title + "》。";
+            r.named = named;
+            r.quoted = quoted;
             r.poems = list;
             r.poet = true;
             c_.riddles.push_back(r);
@@ -488,6 +565,9 @@ class Builder {
             if (seen.count(p)) return;
             std::vector<std::string> chars = utf8Chars(p->title);
             if (chars.size() < 2 || chars.size() > 8 || !uniqueTitle(p->title)) return;
+            // A title that another poet's poem also bears fits more than one answer.
+            if (baseTitlePoets_[p->title].size() > 1) return;
+            if (lineWithout(*p, p->title).empty()) return;
             if (!std::all_of(chars.begin(), chars.end(),
                              [](const std::string& ch) { return ch.size() == 3 && isHan(ch); }))
                 return;
@@ -507,10 +587,6 @@ class Builder {
             used_.insert(&p);
             Riddle r;
             r.answer = p.title;
-            r.clues[0] = p.dynasty + "代的一首" + formName(p.clauses) + "诗，共" +
-                         chineseNumber(static_cast<int>(p.clauses.size())) + "句。";
-            r.clues[1] = "作者是" + p.author + "。";
-            r.clues[2] = "诗中有“" + withoutMark(p.clauses[0]) + "”一句。";
             r.poems = {&p};
             c_.riddles.push_back(r);
         }
@@ -553,6 +629,7 @@ class Builder {
     std::map<std::string, int> clauseCount_;
     std::map<std::string, std::vector<const Poem*>> authorPoems_;
     std::map<std::string, std::set<std::string>> authorTitles_;
+    std::map<std::string, std::set<std::string>> baseTitlePoets_;  // title: the poets of it
 };
 
 }  // namespace
@@ -604,9 +681,45 @@ std::string aboutPoet(const Poem& p, const Catalog& catalog) {
 }
 
 void finishRiddles(Catalog& catalog) {
+    // The quiz's explanations give the couplet, the poet and the form.
+    for (QuizRow& q : catalog.quiz) {
+        if (!q.board) continue;
+        const Poem& p = *q.board->poem;
+        std::string form = "诗";
+        if (auto it = catalog.facts.find(&p); it != catalog.facts.end() && !it->second.form.empty())
+            form = it->second.form;
+        std::string lines = couplet(q.board->clauses, q.first);
+        q.review = q.byAuthor ? "《" + p.title + "》是" + p.dynasty + "代诗人" + p.author + "的" +
+                                    form + "：“" + lines + "”"
+                              : "出自" + p.dynasty + "代" + p.author + "的" + form + "《" +
+                                    p.title + "》：“" + lines + "”";
+    }
     for (Riddle& r : catalog.riddles) {
         const Poem& first = *r.poems.front();
         if (r.poet) {
+            // From vague to telling: the age and home, the courtesy name and a couplet, a title.
+            std::string courtesy, home;
+            if (auto it = catalog.biographies.find(r.answer); it != catalog.biographies.end())
+                courtesyAndHome(it->second, courtesy, home);
+            r.clues[0] = first.dynasty + "代诗人";
+            if (!first.lifeDates.empty()) r.clues[0] += "（" + first.lifeDates + "）";
+            if (!home.empty()) r.clues[0] += "，" + home;
+            r.clues[0] += "。";
+            std::string quote;
+            for (const Poem* p : {r.quoted, r.named})
+                if (quote.empty() && p) quote = closedCouplet(*p, r.answer);
+            for (const Poem* p : r.poems)
+                if (quote.empty() && p != r.named) quote = closedCouplet(*p, r.answer);
+            r.clues[1] = (courtesy.empty() ? "" : "字" + courtesy + "，") + "写过“" + quote + "”";
+            const Poem* named = r.named;
+            if (named->title.find(r.answer) != std::string::npos)
+                for (const Poem* p : r.poems)
+                    if (p->title.find(r.answer) == std::string::npos &&
+                        showableTitle(p->title, 12)) {
+                        named = p;
+                        break;
+                    }
+            r.clues[2] = "著有《" + named->title + "》。";
             std::string text = aboutPoet(first, catalog) + "\n" +
                                numberOfPoemsNote(static_cast<int>(r.poems.size())) + "：";
             int listed = 0;
@@ -620,6 +733,17 @@ void finishRiddles(Catalog& catalog) {
                 text += "\n\n《" + r.poems[k]->title + "》\n" + poemText(r.poems[k]->clauses);
             r.explain = text;
         } else {
+            std::string form;
+            if (auto it = catalog.facts.find(&first); it != catalog.facts.end())
+                form = it->second.form;
+            r.clues[0] =
+                first.dynasty + "代的一首" +
+                (form.empty() ? formName(first.clauses) + "诗，共" +
+                                    chineseNumber(static_cast<int>(first.clauses.size())) + "句"
+                              : form) +
+                "。";
+            r.clues[1] = "作者是" + first.author + "。";
+            r.clues[2] = "诗中有“" + lineWithout(first, r.answer) + "”一句。";
             r.explain = "《" + first.title + "》\n" + first.dynasty + "·" + first.author + "\n\n" +
                         poemText(first.clauses) + "\n\n" + aboutPoet(first, catalog);
         }

@@ -39,6 +39,9 @@ struct QuizRow {
     int answer = 1;                    // 1 to 3
     std::string review;
     int pass = 1;
+    const Board* board = nullptr;  // the poem asked about
+    size_t first = 0;              // the first line of the couplet the explanation quotes
+    bool byAuthor = false;         // the question asks for the poet
 };
 
 struct FillinRow {
@@ -55,6 +58,8 @@ struct Riddle {
     std::string explain;
     bool poet = false;               // passes 1 to 62 guess a poet, the others a title
     std::vector<const Poem*> poems;  // the poet's poems, best known first; or the poem
+    const Poem* named = nullptr;     // a poet's riddle: the poem its last clue names
+    const Poem* quoted = nullptr;    // and the poem it quotes
 };
 
 // What the second corpus says of a poem that ships.

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "tools/content/corrections.h"
@@ -140,6 +141,42 @@ void checkCorrections(const std::string& assets, const std::string& listPath, Re
                                            "\" again (corrections.txt line " +
                                            std::to_string(c.line) + ": " + c.to + ")");
         }
+    }
+}
+
+void checkRiddleTitles(const std::string& assets, Report& report) {
+    const std::string path = assets + "/mesk";
+    if (!std::filesystem::exists(path)) return;
+    // Every poet of the content by the titles of their poems, parts and groups by the title.
+    std::map<std::string, std::set<std::string>> poets;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        auto row = [](void* data, int n, char** v, char**) -> int {
+            if (n != 2 || !v[0] || !v[1]) return 0;
+            std::string title = v[0];
+            for (const char* cut : {"・", "（"}) title = title.substr(0, title.find(cut));
+            (*static_cast<std::map<std::string, std::set<std::string>>*>(data))[title].insert(v[1]);
+            return 0;
+        };
+        for (const char* sql :
+             {"select title, author from poem_tb", "select title, author from poems_tb",
+              "select title, author from ggxs_tb"})
+            sqlite3_exec(db, sql, row, &poets, nullptr);
+    }
+    sqlite3_close(db);
+    std::set<std::string> seen;
+    for (const Text& r : riddleTexts(assets + "/clsrw/dicData.xml")) {
+        // The title riddles: "riddle key answer12".
+        if (r.where.rfind("riddle key answer", 0) != 0) continue;
+        const std::string& answer = r.text;
+        if (!seen.insert(answer).second)
+            report.problem("clsrw/dicData.xml", "riddle-shared-title",
+                           "\"" + answer + "\" is the answer of two riddles");
+        auto it = poets.find(answer);
+        if (it != poets.end() && it->second.size() > 1)
+            report.problem("clsrw/dicData.xml", "riddle-shared-title",
+                           r.where + ": 《" + answer + "》 is the title of poems by " +
+                               std::to_string(it->second.size()) + " poets");
     }
 }
 

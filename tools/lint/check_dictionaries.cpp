@@ -122,8 +122,25 @@ void checkRiddles(const std::string& assets, const std::string& name, Report& re
             if (!bad.empty())
                 report.problem(name, "riddle-answer-char", at + " answer holds \"" + bad + "\"");
         }
+        const std::string* answer = d->count(answerKey) ? &d->at(answerKey) : nullptr;
         for (const std::string& key : clueKey) {
             const std::string* c = need(*d, name, key, report);
+            // A clue that holds its own answer gives the riddle away.
+            if (c && answer && !answer->empty() && c->find(*answer) != std::string::npos)
+                report.problem(
+                    name, "riddle-clue-answer",
+                    at + " " + key + " \"" + *c + "\" holds the answer \"" + *answer + "\"");
+            // Quotation marks and title marks come in pairs; a quotation closes a sentence.
+            if (c) {
+                auto count = [&](const char* mark) {
+                    size_t n = 0;
+                    for (size_t p = c->find(mark); p != std::string::npos; p = c->find(mark, p + 1))
+                        ++n;
+                    return n;
+                };
+                if (count("“") != count("”") || count("《") != count("》") || count("，”") > 0)
+                    report.problem(name, "riddle-marks", at + " " + key + " \"" + *c + "\"");
+            }
             // A clue has two lines of the clue box at most.
             if (c && charCount(*c) > 40)
                 report.problem(name, "riddle-clue-length",

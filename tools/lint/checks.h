@@ -13,6 +13,8 @@ void checkDatabase(const std::string& assets, const std::string& name, Report& r
 void checkStrings(const std::string& assets, const std::string& name, Report& report);
 void checkRiddles(const std::string& assets, const std::string& name, Report& report);
 void checkFiles(const std::string& assets, const content::Manifest& manifest, Report& report);
+// A title riddle has one answer: no other poet of the content has a poem of that title.
+void checkRiddleTitles(const std::string& assets, Report& report);
 // The traditional set matches the simplified one row by row, line by line.
 void checkTwins(const std::string& assets, Report& report);
 // The correction list's mended misprints, names and titles stay mended.

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     lint::checkFiles(assets, *manifest, report);
     lint::checkCorrections(assets, POEMGRID_CORRECTIONS, report);
     lint::checkTwins(assets, report);
+    lint::checkRiddleTitles(assets, report);
     std::fflush(stdout);
     if (report.count()) {
         std::fprintf(stderr, "poemgrid-lint: %d problem%s in %s\n", report.count(),
