@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/media/audio.h"
 #include "engine/scene/scroll_view.h"
 #include "game/screens/level_view.h"
 #include "tests/game/riddle_test_support.h"
@@ -296,6 +297,25 @@ TEST_F(RiddleTest, LeavingWhileTheRightRowBlinksKeepsTheRiddleSolved) {
     ASSERT_NE(game().findByClass("LevelView"), nullptr);
     EXPECT_EQ(g_userData.allScore, 15);
     EXPECT_EQ(storedInt("All_Score"), 15);
+    EXPECT_EQ(storedInt("CLSRW_PASSNUM"), 2);
+}
+
+TEST_F(RiddleTest, LeavingLateInTheRightBlinkOpensNoDialogUnderTheMap) {
+    auto* backend = dynamic_cast<engine::RecordingAudioBackend*>(engine::audio().backend());
+    ASSERT_NE(backend, nullptr);
+    ASSERT_EQ(backend->music().track(), "bg.mp3");
+    startPass(1);
+    spell(answerOf(2));
+    // The blink ends while the screen fades out to the map.
+    game().wait(0.6);
+    game().takeAudio();
+    game().tap(kUpButton);
+    game().wait(1.0);
+    ASSERT_NE(game().findByClass("LevelView"), nullptr);
+    EXPECT_EQ(game_test::describe(game().takeAudio()), std::vector<std::string>{});
+    EXPECT_TRUE(backend->music().isPlaying());
+    EXPECT_EQ(backend->music().track(), "bg.mp3");
+    EXPECT_EQ(advertisements(), 0);
     EXPECT_EQ(storedInt("CLSRW_PASSNUM"), 2);
 }
 

@@ -258,7 +258,12 @@ void clsrw_GameLayer::updateLabels() {
 }
 
 void clsrw_GameLayer::upLevel(engine::MenuItem*) {
-    g_fadeToScene(g_createLevelMapScene(kRiddleMapMode));
+    engine::Ref<engine::Scene> map = g_createLevelMapScene(kRiddleMapMode);
+    if (!map) return;
+    // The layer stays on screen through the fade: a right row's dialog, due when its blink ends,
+    // would open under the map and take its music away. The riddle is already paid for.
+    stopActionByTag(kResultActionTag);
+    g_fadeToScene(map.get());
 }
 
 void clsrw_GameLayer::nextPass(engine::MenuItem*) {
