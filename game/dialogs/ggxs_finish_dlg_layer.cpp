@@ -59,9 +59,11 @@ bool ggxs_FinishDlgLayer::init() {
     const long r = lrand48();
     const bool askForRating =
         para.passNum >= kFirstRatingPass && r % kRatingChance == 1 && !g_userData.bGoodMark;
-    g_slideInFinishDlg(bg, [askForRating] {
+    g_slideInFinishDlg(bg, [this, askForRating] {
         if (askForRating) {
-            if (g_ggxs_mainlayer) g_ggxs_mainlayer->showGoodMarkDlg();
+            // A button pressed while the dialog eased in has already dealt the next pass (or
+            // left): a prompt now would cover that pass while its 20 seconds run.
+            if (!buttons_.spent() && g_ggxs_mainlayer) g_ggxs_mainlayer->showGoodMarkDlg();
         } else {
             GameLayer::showADS();
         }

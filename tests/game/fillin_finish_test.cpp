@@ -364,6 +364,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, FillInRatingTest,
                              return std::string(info.param.name);
                          });
 
+// A player quick to press next or play again while the dialog still eases in has left it: the
+// rating prompt its draw had chosen must not open over the pass that is dealt, whose 20 seconds
+// would run under it.
+TEST_F(FillInTest, AButtonPressedBeforeTheSlideInEndsLeavesNoRatingPromptOverTheNextPass) {
+    for (int button : {2, 1}) {
+        SCOPED_TRACE(button == 2 ? "next" : "play again");
+        g_userData.bGoodMark = false;
+        g_userData.ggxsPassNum = 6;
+        ggxs_GameLayer* pass = startPass(5);
+        const std::string answer = pass->poemRow.answer;
+        spell(answer.substr(0, answer.size() - 3));
+        srand48(seedWithDraw(2, true));
+        spell(answer.substr(answer.size() - 3));
+        ASSERT_NE(dialog(), nullptr);
+        // The dialog is all but in place; its slide-in ends 0.3 s later.
+        game().wait(2.2);
+        pressDialogButton(button);
+        game().wait(0.8);
+        ASSERT_EQ(dialog(), nullptr);
+        EXPECT_EQ(pass->passNum, button == 2 ? 6 : 5);
+        EXPECT_TRUE(pass->isPassRunning());
+        EXPECT_EQ(pass->getChildByTag(ggxs_GameLayer::kGoodMarkDlgTag), nullptr);
+        EXPECT_EQ(game().findByClass("SimpleDlgLayer"), nullptr);
+    }
+}
+
 TEST_F(FillInTest, TheThirdSlideInSinceLaunchAsksTheHostForAnAdvertisement) {
     for (int i = 1; i <= 3; ++i) {
         startPass(i);
