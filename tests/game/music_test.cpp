@@ -25,6 +25,8 @@ class MusicTest : public PoemTest {
         static const engine::MusicState kNone;
         return backend ? backend->music() : kNone;
     }
+    // The track a player hears now; empty when none plays.
+    static std::string heard() { return music().isPlaying() ? music().track() : std::string(); }
     // The solved pass's dialog, slid in.
     FinishDlgLayer* finishedPass() {
         GameLayer* layer = startSettledPass(2, 1);
@@ -49,8 +51,7 @@ TEST_F(MusicTest, ReturnFromTheFinishDialogKeepsThePoemListsMusic) {
     fade();
     ASSERT_NE(findAll(scene(), [](engine::Node* n) { return dynamic_cast<ListLayer*>(n); }).size(),
               0u);
-    EXPECT_TRUE(music().isPlaying());
-    EXPECT_EQ(music().track(), "bg.mp3");
+    EXPECT_EQ(heard(), "bg.mp3");
 }
 
 TEST_F(MusicTest, BackWhileTheDialogSlidesOutStartsNoPassUnderThePoemList) {
@@ -62,8 +63,7 @@ TEST_F(MusicTest, BackWhileTheDialogSlidesOutStartsNoPassUnderThePoemList) {
     run().keyBack();
     fade();
     EXPECT_EQ(count(effects(), "begin.mp3"), 0);
-    EXPECT_TRUE(music().isPlaying());
-    EXPECT_EQ(music().track(), "bg.mp3");
+    EXPECT_EQ(heard(), "bg.mp3");
 }
 
 TEST_F(MusicTest, BackBeforeAPendingFinishDialogOpensNoDialogUnderThePoemList) {
@@ -74,8 +74,7 @@ TEST_F(MusicTest, BackBeforeAPendingFinishDialogOpensNoDialogUnderThePoemList) {
     run().keyBack();
     fade();
     EXPECT_EQ(count(effects(), "finish.mp3"), 0);
-    EXPECT_TRUE(music().isPlaying());
-    EXPECT_EQ(music().track(), "bg.mp3");
+    EXPECT_EQ(heard(), "bg.mp3");
 }
 
 TEST_F(MusicTest, MusicTurnedOnAfterAPassPlaysTheStartScreensTrack) {
@@ -92,11 +91,10 @@ TEST_F(MusicTest, MusicTurnedOnAfterAPassPlaysTheStartScreensTrack) {
     }
     ASSERT_FALSE(
         findAll(scene(), [](engine::Node* n) { return dynamic_cast<StartLayer*>(n); }).empty());
-    EXPECT_FALSE(music().isPlaying());
+    EXPECT_EQ(heard(), "");
     tap({StartLayer::kMusicX, StartLayer::kMusicY});  // on
     EXPECT_TRUE(g_bBGMusic);
-    EXPECT_TRUE(music().isPlaying());
-    EXPECT_EQ(music().track(), "bg.mp3");
+    EXPECT_EQ(heard(), "bg.mp3");
 }
 
 }  // namespace
