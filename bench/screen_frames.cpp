@@ -10,8 +10,8 @@
 //   scripts/screen-frame-instructions                           instructions per frame, by screen
 //
 // The clock is noisy while other work shares the machine; under callgrind, with
-// POEMGRID_CALLGRIND_FRAMES=N, the program instead draws N frames of each screen with
-// collection on and dumps the count under the screen's name.
+// POEMGRID_CALLGRIND_FRAMES=N, the program instead draws N frames of each screen and dumps
+// what they cost under the screen's name (callgrind_annotate shows a dump by function).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -242,9 +242,8 @@ int countUnderCallgrind(Walk& walk, int frames) {
         }
         director.drawFrame(backend);
         director.drawFrame(backend);
-        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_ZERO_STATS;
         for (int f = 0; f < frames; ++f) director.drawFrame(backend);
-        CALLGRIND_TOGGLE_COLLECT;
         CALLGRIND_DUMP_STATS_AT(walk.stops()[i].name.c_str());
     }
     return 0;
