@@ -4,11 +4,13 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "platform/core/mapped_file.h"
 
 namespace platform {
 
@@ -27,8 +29,9 @@ bool ensureTtf() {
 
 class TtfFont : public engine::Font {
   public:
-    TtfFont(TTF_Font* font, std::string path, int pixelSize)
-        : font_(font), path_(std::move(path)), pixelSize_(pixelSize) {
+    // `file`, when set, holds the bytes the font reads its glyphs from.
+    TtfFont(TTF_Font* font, std::string path, int pixelSize, std::shared_ptr<const MappedFile> file)
+        : file_(std::move(file)), font_(font), path_(std::move(path)), pixelSize_(pixelSize) {
         ascent_ = static_cast<float>(TTF_FontAscent(font_));
         descent_ = static_cast<float>(-TTF_FontDescent(font_));
         lineHeight_ = static_cast<float>(std::max(TTF_FontLineSkip(font_), TTF_FontHeight(font_)));
@@ -92,6 +95,7 @@ class TtfFont : public engine::Font {
     }
 
   private:
+    std::shared_ptr<const MappedFile> file_;  // outlives the font, which reads from it
     TTF_Font* font_;
     std::string path_;
     int pixelSize_;
@@ -103,13 +107,23 @@ class TtfFont : public engine::Font {
 
 engine::Ref<engine::Font> TtfFontProvider::open(const std::string& filePath, int pixelSize) {
     if (!ensureTtf() || pixelSize <= 0) return nullptr;
-    TTF_Font* font = TTF_OpenFont(filePath.c_str(), pixelSize);
+    // Read from a mapping of the file shared by every size: through a file handle FreeType
+    // seeks and reads a few bytes at a time, thousands of system calls by the first frame.
+    std::shared_ptr<const MappedFile> file = MappedFile::open(filePath);
+    TTF_Font* font = nullptr;
+    if (file && file->size() <= static_cast<std::size_t>(INT32_MAX)) {
+        SDL_RWops* bytes = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
+        if (bytes) font = TTF_OpenFontRW(bytes, 1, pixelSize);
+    } else {
+        file = nullptr;
+        font = TTF_OpenFont(filePath.c_str(), pixelSize);
+    }
     if (!font) {
         engine::log::warn("font", "\"" + filePath + "\" does not open: " + TTF_GetError());
         return nullptr;
     }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    return engine::make<TtfFont>(font, filePath, pixelSize);
+    return engine::make<TtfFont>(font, filePath, pixelSize, std::move(file));
 }
 
 void installTtfFontProvider() {
