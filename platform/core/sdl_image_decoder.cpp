@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstring>
-
 #include "engine/core/log.h"
 
 namespace platform {
@@ -25,19 +23,30 @@ std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned 
     if (!rw) return std::nullopt;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return std::nullopt;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return std::nullopt;
+    // A picture with transparency usually comes out in the engine's layout already; only
+    // others are converted, and the rows are copied once, into memory not cleared first.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return std::nullopt;
+    }
 
     engine::Image image;
     image.width = rgba->w;
     image.height = rgba->h;
-    std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-    image.rgba.resize(row * rgba->h);
+    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
     SDL_LockSurface(rgba);
     const auto* src = static_cast<const unsigned char*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&image.rgba[row * y], src + static_cast<std::size_t>(rgba->pitch) * y, row);
+    if (static_cast<std::size_t>(rgba->pitch) == row) {
+        image.rgba.assign(src, src + row * static_cast<std::size_t>(rgba->h));
+    } else {
+        image.rgba.reserve(row * static_cast<std::size_t>(rgba->h));
+        for (int y = 0; y < rgba->h; ++y) {
+            const unsigned char* line = src + static_cast<std::size_t>(rgba->pitch) * y;
+            image.rgba.insert(image.rgba.end(), line, line + row);
+        }
+    }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return image;
