@@ -15,16 +15,7 @@
 namespace platform {
 
 using sdl_render::isScreenAligned;
-using sdl_render::kOpaquePicture;
 using sdl_render::kPixelFormat;
-
-namespace {
-bool everyPixelOpaque(const engine::Image& image) {
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
-        if (image.rgba[i] != 255) return false;
-    return true;
-}
-}  // namespace
 
 using engine::Color4;
 using engine::Rect;
@@ -171,55 +162,60 @@ void SdlRenderBackend::endFrame() {
     previousTarget_ = nullptr;
 }
 
-SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& constTexture) {
+SdlRenderBackend::Picture& SdlRenderBackend::pictureFor(const engine::Texture& constTexture) {
     // The handle fields of a texture belong to the render backend, even on a const texture.
     auto& texture = const_cast<engine::Texture&>(constTexture);
-    auto* handle = static_cast<SDL_Texture*>(texture.backendHandle);
-    if (handle && texture.backendVersion == texture.version()) return handle;
+    if (auto* picture = static_cast<Picture*>(texture.backendHandle)) return *picture;
+    auto* picture = new Picture;
+    texture.backendHandle = picture;
+    uploads_->textures.insert(&texture);
+    std::weak_ptr<Uploads> uploads = uploads_;
+    engine::Texture* owner = &texture;
+    texture.releaseBackendHandle = [uploads, owner](void*) {
+        if (auto alive = uploads.lock()) {
+            alive->textures.erase(owner);
+            alive->destroy(owner);
+        }
+    };
+    return *picture;
+}
+
+SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& texture) {
+    Picture& picture = pictureFor(texture);
+    if (picture.upload && picture.uploadVersion == texture.version()) return picture.upload;
 
     const engine::Image& image = texture.image();
     if (image.width <= 0 || image.height <= 0) return nullptr;
-    if (handle) {
+    if (picture.upload) {
         int w = 0, h = 0;
-        SDL_QueryTexture(handle, nullptr, nullptr, &w, &h);
+        SDL_QueryTexture(picture.upload, nullptr, nullptr, &w, &h);
         if (w != image.width || h != image.height) {
-            SDL_DestroyTexture(handle);
-            handle = nullptr;
-            texture.backendHandle = nullptr;
+            SDL_DestroyTexture(picture.upload);
+            picture.upload = nullptr;
         }
     }
-    if (!handle) {
-        handle = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, image.width,
-                                   image.height);
-        if (!handle) {
+    if (!picture.upload) {
+        picture.upload = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC,
+                                           image.width, image.height);
+        if (!picture.upload) {
             engine::log::warnOnce("render", texture.name(),
                                   "cannot upload \"" + texture.name() + "\": " + SDL_GetError());
             return nullptr;
         }
-        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-        texture.backendHandle = handle;
-        uploads_->textures.insert(&texture);
-        std::weak_ptr<Uploads> uploads = uploads_;
-        engine::Texture* owner = &texture;
-        texture.releaseBackendHandle = [uploads, owner](void* h) {
-            if (auto alive = uploads.lock()) {
-                alive->textures.erase(owner);
-                alive->opaqueParts.erase(owner);
-                alive->forgetCopiesOf(owner);
-                SDL_DestroyTexture(static_cast<SDL_Texture*>(h));
-            }
-        };
+        SDL_SetTextureBlendMode(picture.upload, SDL_BLENDMODE_BLEND);
     }
-    // Stored in the renderer's own layout, so drawing takes SDL's fast blitters.
-    uploadScratch_.resize(image.rgba.size());
-    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                      image.width * 4, kPixelFormat, uploadScratch_.data(), image.width * 4);
-    SDL_UpdateTexture(handle, nullptr, uploadScratch_.data(), image.width * 4);
-    SDL_SetTextureUserData(handle, everyPixelOpaque(image) ? &kOpaquePicture : nullptr);
-    uploads_->opaqueParts.erase(&texture);
-    uploads_->forgetCopiesOf(&texture);
-    texture.backendVersion = texture.version();
-    return handle;
+    // Stored in the renderer's own layout, so drawing takes SDL's fast blitters: from the
+    // pixels kept for drawing straight, where there are such, else converted here.
+    if (SDL_Surface* pixels = softwareSurface_ ? sourceSurfaceFor(texture) : nullptr) {
+        SDL_UpdateTexture(picture.upload, nullptr, pixels->pixels, pixels->pitch);
+    } else {
+        uploadScratch_.resize(image.rgba.size());
+        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                          image.width * 4, kPixelFormat, uploadScratch_.data(), image.width * 4);
+        SDL_UpdateTexture(picture.upload, nullptr, uploadScratch_.data(), image.width * 4);
+    }
+    picture.uploadVersion = texture.version();
+    return picture.upload;
 }
 
 namespace {
@@ -264,8 +260,7 @@ SDL_Vertex centreOf(const SDL_Vertex* q) {
 
 }  // namespace
 
-void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
-                                             const engine::Texture* texture, const SDL_Vertex* q) {
+void SdlRenderBackend::drawScreenAlignedQuad(const engine::Texture* texture, const SDL_Vertex* q) {
     // Corners 0 and 2 are opposite.
     constexpr float kEps = 1e-3f;
     const SDL_FPoint &p0 = q[0].position, &p2 = q[2].position;
@@ -274,7 +269,7 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
     SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
     if (dst.w <= 0 || dst.h <= 0) return;
     const SDL_Color& c = q[0].color;
-    if (!sdlTexture) {
+    if (!texture) {
         if (fillStraight(dst, {c.r, c.g, c.b, c.a}, true)) return;
         SDL_SetRenderDrawBlendMode(renderer_,
                                    c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -308,8 +303,10 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
                  static_cast<int>(std::lround((bottomRight.y - topLeft.y) * th))};
     if (src.w <= 0 || src.h <= 0) return;
     // A picture without transparency drawn at full opacity needs no blending: a plain copy.
-    const bool opaque = c.a == 255 && isOpaquePart(*texture, sdlTexture, src);
+    const bool opaque = c.a == 255 && isOpaquePart(*texture, src);
     if (fastPaths_ && flip == SDL_FLIP_NONE && drawStraight(*texture, src, dst, c, !opaque)) return;
+    SDL_Texture* sdlTexture = textureFor(*texture);
+    if (!sdlTexture) return;
     SDL_SetTextureColorMod(sdlTexture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(sdlTexture, c.a);
     SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -324,11 +321,11 @@ void SdlRenderBackend::drawScreenAlignedQuad(SDL_Texture* sdlTexture,
 void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engine::Vertex* vertices,
                                      int vertexCount, const int* indices, int indexCount) {
     if (!uploads_->renderer || clippedAway_ || vertexCount <= 0 || indexCount <= 0) return;
+    if (texture && (texture->width() <= 0 || texture->height() <= 0)) return;
+    // Uploaded only when SDL draws it: a picture drawn straight into the software surface
+    // never is.
     SDL_Texture* sdlTexture = nullptr;
-    if (texture) {
-        sdlTexture = textureFor(*texture);
-        if (!sdlTexture) return;
-    }
+    auto upload = [&] { return sdlTexture ? sdlTexture : (sdlTexture = textureFor(*texture)); };
     scratchVertices_.resize(sizeof(SDL_Vertex) * static_cast<std::size_t>(vertexCount));
     auto* out = reinterpret_cast<SDL_Vertex*>(scratchVertices_.data());
     for (int i = 0; i < vertexCount; ++i) {
@@ -340,14 +337,14 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
     }
     if (owedClear_) {
         // An opaque fill without blending writes every pixel as the clear would, over it.
-        if (!(vertexCount == 4 && !sdlTexture && isQuadList(indices, vertexCount, indexCount) &&
+        if (!(vertexCount == 4 && !texture && isQuadList(indices, vertexCount, indexCount) &&
               coversTargetOpaquely(out)))
             clearIfOwed();
         owedClear_.reset();
     }
     // An opaque picture drawn at full opacity covers what is behind it whatever its tint, so
     // its triangles need no blending; the software renderer then copies texels straight.
-    const bool opaquePicture = sdlTexture && SDL_GetTextureUserData(sdlTexture) == &kOpaquePicture;
+    const bool opaquePicture = texture && isOpaquePicture(*texture);
     auto blendFor = [&](const SDL_Vertex* first, std::size_t count) {
         if (!opaquePicture) return SDL_BLENDMODE_BLEND;
         for (std::size_t i = 0; i < count; ++i)
@@ -355,6 +352,7 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
         return SDL_BLENDMODE_NONE;
     };
     if (!isQuadList(indices, vertexCount, indexCount)) {
+        if (texture && !upload()) return;
         if (sdlTexture)
             SDL_SetTextureBlendMode(sdlTexture,
                                     blendFor(out, static_cast<std::size_t>(vertexCount)));
@@ -368,6 +366,11 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
     pendingIndices_.clear();
     auto flush = [&] {
         if (pendingIndices_.empty()) return;
+        if (texture && !upload()) {
+            pendingVertices_.clear();
+            pendingIndices_.clear();
+            return;
+        }
         if (sdlTexture)
             SDL_SetTextureBlendMode(sdlTexture,
                                     blendFor(pendingVertices_.data(), pendingVertices_.size()));
@@ -379,14 +382,14 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
     };
     for (int q = 0; q < vertexCount / 4; ++q) {
         const SDL_Vertex* quad = out + 4 * q;
-        if (isScreenAligned(quad) && !(sdlTexture && isTransposedQuad(quad))) {
+        if (isScreenAligned(quad) && !(texture && isTransposedQuad(quad))) {
             flush();
-            drawScreenAlignedQuad(sdlTexture, texture, quad);
+            drawScreenAlignedQuad(texture, quad);
             continue;
         }
         int base = static_cast<int>(pendingVertices_.size());
         pendingVertices_.insert(pendingVertices_.end(), quad, quad + 4);
-        if (sdlTexture && isTransposedQuad(quad)) {
+        if (texture && isTransposedQuad(quad)) {
             // SDL's software renderer draws a screen-aligned pair of triangles as a scaled
             // copy, which loses a quarter turn of the texture (a sprite rotated by 90
             // degrees). Four triangles around the centre take the general path instead.

@@ -79,11 +79,14 @@ class SdlRenderBackend : public engine::RenderBackend {
   private:
     class Offscreen;
     SdlRenderBackend(SDL_Renderer* renderer, std::shared_ptr<Uploads> uploads);
+    // What is held for one picture, made on first need.
+    struct Picture;
+    Picture& pictureFor(const engine::Texture& texture);
+    // The picture uploaded for SDL's drawing, again when its pixels changed.
     SDL_Texture* textureFor(const engine::Texture& texture);
-    // Draws a quad that lies on the pixel grid's axes as a copy or a fill, SDL's fastest
-    // paths.
-    void drawScreenAlignedQuad(SDL_Texture* sdlTexture, const engine::Texture* texture,
-                               const SDL_Vertex* quad);
+    // Draws a quad that lies on the pixel grid's axes (a fill without a texture) straight, or
+    // as SDL's copy or fill, its fastest paths.
+    void drawScreenAlignedQuad(const engine::Texture* texture, const SDL_Vertex* quad);
     // The picture's pixels in the renderer's layout, made on first need.
     SDL_Surface* sourceSurfaceFor(const engine::Texture& texture);
     // Draws a part of a picture, tinted and faded by `colour`, at a place in pixels straight
@@ -99,9 +102,9 @@ class SdlRenderBackend : public engine::RenderBackend {
     // opaquely or blended by the colour's opacity, within the top clip; or, for a clear, writes
     // the colour over the whole surface. False when not drawing straight.
     bool fillStraight(const SDL_FRect& rect, engine::Color4 color, bool clipped);
-    // Whether a pixel rectangle of an uploaded picture has no transparency.
-    bool isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,
-                      const SDL_Rect& part);
+    // Whether a picture, or a pixel rectangle of it, has no transparency.
+    bool isOpaquePicture(const engine::Texture& texture);
+    bool isOpaquePart(const engine::Texture& texture, const SDL_Rect& part);
     // Clears the target with the colour the frame began with, if it is still owed.
     void clearIfOwed();
     // Whether a quad fills the whole target in one opaque colour, covering what a clear

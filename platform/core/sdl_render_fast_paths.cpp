@@ -16,7 +16,6 @@ namespace platform {
 
 using engine::Color4;
 using sdl_render::isScreenAligned;
-using sdl_render::kOpaquePicture;
 using sdl_render::kPixelFormat;
 using sdl_render::packedRect;
 
@@ -36,15 +35,25 @@ bool everyPixelOpaque(const engine::Image& image, int x, int y, int w, int h) {
 }  // namespace
 
 SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& texture) {
-    SDL_Surface*& source = uploads_->sourceSurfaces[&texture];
-    if (source) return source;
+    Picture& picture = pictureFor(texture);
+    if (picture.pixels && picture.pixelsVersion == texture.version()) return picture.pixels;
+    // Changed pixels: what was made from the old ones goes.
+    uploads_->forgetScaledCopiesOf(&texture);
     const engine::Image& image = texture.image();
-    source = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, kPixelFormat);
-    if (!source) return nullptr;
+    if (picture.pixels && (picture.pixels->w != image.width || picture.pixels->h != image.height)) {
+        SDL_FreeSurface(picture.pixels);
+        picture.pixels = nullptr;
+    }
+    if (image.width <= 0 || image.height <= 0) return nullptr;
+    if (!picture.pixels)
+        picture.pixels =
+            SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, kPixelFormat);
+    if (!picture.pixels) return nullptr;
     // Converted as the upload is, so both hold the same pixels.
     SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                      image.width * 4, kPixelFormat, source->pixels, source->pitch);
-    return source;
+                      image.width * 4, kPixelFormat, picture.pixels->pixels, picture.pixels->pitch);
+    picture.pixelsVersion = texture.version();
+    return picture.pixels;
 }
 
 bool SdlRenderBackend::drawStraight(const engine::Texture& texture, const SDL_Rect& part,
@@ -95,6 +104,9 @@ SDL_Surface* SdlRenderBackend::scaledCopyFor(const engine::Texture& texture, con
     constexpr std::size_t kMostCopies = 4096;
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (bytes > kMostBytes / 8) return nullptr;
+    // Brings the picture's pixels up to date first, which drops copies of older ones.
+    SDL_Surface* source = sourceSurfaceFor(texture);
+    if (!source) return nullptr;
     const Uploads::CopyKey key{&texture, packedRect(part), w, h};
     if (auto it = uploads_->scaledCopies.find(key); it != uploads_->scaledCopies.end())
         return it->second;
@@ -104,8 +116,6 @@ SDL_Surface* SdlRenderBackend::scaledCopyFor(const engine::Texture& texture, con
     if (uploads_->scaledBytes + bytes > kMostBytes || uploads_->scaledCopies.size() >= kMostCopies)
         uploads_->forgetScaledCopies();
 
-    SDL_Surface* source = sourceSurfaceFor(texture);
-    if (!source) return nullptr;
     SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kPixelFormat);
     if (!copy) return nullptr;
     // Sampled by SDL's own stretch, as its scaled blitters sample.
@@ -149,11 +159,21 @@ bool SdlRenderBackend::fillStraight(const SDL_FRect& rect, Color4 color, bool cl
     return true;
 }
 
-bool SdlRenderBackend::isOpaquePart(const engine::Texture& texture, SDL_Texture* sdlTexture,
-                                    const SDL_Rect& part) {
-    if (SDL_GetTextureUserData(sdlTexture) == &kOpaquePicture) return true;
+bool SdlRenderBackend::isOpaquePicture(const engine::Texture& texture) {
+    Picture& picture = pictureFor(texture);
+    if (picture.factsVersion != texture.version()) {
+        const engine::Image& image = texture.image();
+        picture.factsVersion = texture.version();
+        picture.opaque = everyPixelOpaque(image, 0, 0, image.width, image.height);
+        picture.opaqueParts.clear();
+    }
+    return picture.opaque;
+}
+
+bool SdlRenderBackend::isOpaquePart(const engine::Texture& texture, const SDL_Rect& part) {
+    if (isOpaquePicture(texture)) return true;
+    auto& parts = pictureFor(texture).opaqueParts;
     const std::uint64_t key = packedRect(part);
-    auto& parts = uploads_->opaqueParts[&texture];
     if (auto it = parts.find(key); it != parts.end()) return it->second;
     const bool opaque = everyPixelOpaque(texture.image(), part.x, part.y, part.w, part.h);
     parts.emplace(key, opaque);

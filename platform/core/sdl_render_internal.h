@@ -18,8 +18,6 @@ namespace platform::sdl_render {
 
 // SDL's software blitters are fastest between surfaces of this layout.
 inline constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
-// Marks (as texture user data) an upload whose every pixel is opaque.
-inline int kOpaquePicture = 0;
 
 // A rectangle on the pixel grid's axes in one colour.
 inline bool isScreenAligned(const SDL_Vertex* q) {
@@ -46,15 +44,28 @@ inline std::uint64_t packedRect(const SDL_Rect& r) {
 
 namespace platform {
 
-// The SDL textures made for engine textures on one renderer. When the last backend goes, the
-// uploads are destroyed and the engine textures forget them, so a texture that outlives the
-// renderer never frees a handle twice.
+// One picture: its upload, for SDL's own drawing, and its pixels in the renderer's layout,
+// for drawing straight into the software surface, each made on first need and again when
+// the pixels change (by version); and what is known of its transparency.
+struct SdlRenderBackend::Picture {
+    SDL_Texture* upload = nullptr;
+    unsigned uploadVersion = 0;
+    SDL_Surface* pixels = nullptr;
+    unsigned pixelsVersion = 0;
+    unsigned factsVersion = 0;
+    bool opaque = false;
+    // Which parts (sheet frames, mostly) have no transparency, by pixel rectangle.
+    std::unordered_map<std::uint64_t, bool> opaqueParts;
+};
+
+// What the backends on one renderer hold for the engine's pictures. Each picture's record is
+// its texture's backend handle. When the last backend goes, the records are destroyed and the
+// engine textures forget them, so a texture that outlives the renderer never frees a handle
+// twice.
 struct SdlRenderBackend::Uploads {
     SDL_Renderer* renderer = nullptr;
+
     std::unordered_set<engine::Texture*> textures;
-    // For pictures with some transparency: which parts (sheet frames, mostly) have none, by
-    // pixel rectangle, until the pixels change.
-    std::unordered_map<const engine::Texture*, std::unordered_map<std::uint64_t, bool>> opaqueParts;
 
     ~Uploads() { releaseAll(); }
 
@@ -79,8 +90,6 @@ struct SdlRenderBackend::Uploads {
     std::unordered_map<CopyKey, SDL_Surface*, CopyKeyHash> scaledCopies;
     std::unordered_set<CopyKey, CopyKeyHash> askedOnce;
     std::size_t scaledBytes = 0;
-    // The pixels of pictures, in the renderer's layout, that are drawn straight.
-    std::unordered_map<const engine::Texture*, SDL_Surface*> sourceSurfaces;
 
     void forgetScaledCopies() {
         for (auto& [key, copy] : scaledCopies) SDL_FreeSurface(copy);
@@ -88,13 +97,7 @@ struct SdlRenderBackend::Uploads {
         askedOnce.clear();
         scaledBytes = 0;
     }
-
-    // Drops what was made from a picture's pixels, when they change or the picture goes.
-    void forgetCopiesOf(const engine::Texture* texture) {
-        auto it = sourceSurfaces.find(texture);
-        if (it == sourceSurfaces.end()) return;
-        SDL_FreeSurface(it->second);
-        sourceSurfaces.erase(it);
+    void forgetScaledCopiesOf(const engine::Texture* texture) {
         for (auto s = scaledCopies.begin(); s != scaledCopies.end();) {
             if (s->first.texture != texture) {
                 ++s;
@@ -107,18 +110,24 @@ struct SdlRenderBackend::Uploads {
         std::erase_if(askedOnce, [&](const CopyKey& k) { return k.texture == texture; });
     }
 
+    // Frees what a picture held, when it goes or the renderer does.
+    void destroy(engine::Texture* texture) {
+        auto* picture = static_cast<Picture*>(texture->backendHandle);
+        texture->backendHandle = nullptr;
+        forgetScaledCopiesOf(texture);
+        if (!picture) return;
+        if (renderer && picture->upload) SDL_DestroyTexture(picture->upload);
+        SDL_FreeSurface(picture->pixels);
+        delete picture;
+    }
+
     void releaseAll() {
         for (engine::Texture* t : textures) {
-            if (renderer) SDL_DestroyTexture(static_cast<SDL_Texture*>(t->backendHandle));
-            t->backendHandle = nullptr;
-            t->backendVersion = 0;
+            destroy(t);
             t->releaseBackendHandle = nullptr;
         }
         textures.clear();
-        opaqueParts.clear();
         forgetScaledCopies();
-        for (auto& [texture, surface] : sourceSurfaces) SDL_FreeSurface(surface);
-        sourceSurfaces.clear();
     }
 };
 
