@@ -282,6 +282,25 @@ async function main() {
     await setHidden(false);
     assert.ok((await game.drive('wait 1')).time >= hiddenAt + 0.99, 'the game goes on when shown');
     say('a hidden page stops the game and a shown one starts it again');
+    // The page follows the browser's language: a browser in traditional Chinese gets the
+    // traditional set (its pictures under "tr/").
+    const taiwan = await browser.newPage();
+    taiwan.on('console', (m) => {
+      if (m.type() === 'error') problems.push('console error: ' + m.text());
+    });
+    taiwan.on('pageerror', (e) => problems.push('page error: ' + e.message));
+    await taiwan.evaluateOnNewDocument(() => {
+      Object.defineProperty(navigator, 'languages', { get: () => ['zh-TW', 'zh'] });
+      Object.defineProperty(navigator, 'language', { get: () => 'zh-TW' });
+    });
+    await taiwan.goto(url);
+    await taiwan.evaluate(() => window.poemgrid.ready);
+    const traditional = new Game(taiwan);
+    await traditional.drive('wait 3');
+    await traditional.waitFor('traditional start button', (n) => n.image === 'tr/gamestart1.png');
+    await taiwan.close();
+    say('a browser in traditional Chinese plays the traditional set');
+
   } finally {
     await browser.close();
     server.close();
