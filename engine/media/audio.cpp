@@ -51,6 +51,10 @@ void AudioService::setTimeSource(std::function<double()> now) {
 }
 
 void AudioService::record(const char* op, const std::string& file, bool loop) {
+    // Dropping the older half at once keeps the cost of a push constant on average.
+    if (events_.size() >= kMaxKeptEvents) {
+        events_.erase(events_.begin(), events_.begin() + kMaxKeptEvents / 2);
+    }
     events_.push_back({now_ ? now_() : 0.0, op, file, loop});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,8 +91,10 @@ class AudioService {
     bool isMusicPlaying() const;
     void end();
 
-    // Events since the last take, oldest first.
+    // Events since the last take, oldest first. A window never takes them, so only the newest
+    // kMaxKeptEvents are kept and a long session does not grow the log without bound.
     std::vector<AudioEvent> takeEvents();
+    static constexpr std::size_t kMaxKeptEvents = 4096;
 
   private:
     void record(const char* op, const std::string& file = "", bool loop = false);

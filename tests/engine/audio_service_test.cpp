@@ -163,3 +163,19 @@ TEST(AudioService, RequestsReachTheBackendAndItsStateWins) {
     service.stopMusic();
     service.end();
 }
+
+TEST(AudioService, ALogNobodyTakesKeepsOnlyItsNewestEvents) {
+    AudioService service;
+    const std::size_t asked = 3 * AudioService::kMaxKeptEvents + 5;
+    for (std::size_t i = 0; i < asked; ++i) service.playEffect(std::to_string(i) + ".mp3");
+
+    const auto events = service.takeEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_LE(events.size(), AudioService::kMaxKeptEvents);
+    EXPECT_GE(events.size(), AudioService::kMaxKeptEvents / 2);
+    // The newest are kept, in order, with nothing missing between them.
+    EXPECT_EQ(events.back().file, std::to_string(asked - 1) + ".mp3");
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        EXPECT_EQ(std::stoul(events[i].file), std::stoul(events[i - 1].file) + 1);
+    }
+}
