@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/utf8.h"
+
 namespace engine {
 
 void JsonWriter::separate() {
@@ -97,7 +99,12 @@ JsonWriter& JsonWriter::raw(std::string_view json) {
     return *this;
 }
 
-std::string JsonWriter::quote(std::string_view s) {
+std::string JsonWriter::quote(std::string_view text) {
+    // Whatever bytes a text holds, the answer stays valid UTF-8: a byte that belongs to no
+    // character becomes U+FFFD.
+    std::string repaired;
+    if (!isValidUtf8(text)) repaired = validUtf8(text);
+    std::string_view s = repaired.empty() ? text : std::string_view(repaired);
     std::string q;
     q.reserve(s.size() + 2);
     q += '"';

@@ -35,7 +35,8 @@ class JsonWriter {
     const std::string& str() const { return out_; }
     std::string take() { return std::move(out_); }
 
-    static std::string quote(std::string_view s);
+    // A JSON string of the text; bytes that are not valid UTF-8 become U+FFFD.
+    static std::string quote(std::string_view text);
 
   private:
     void separate();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/media/asset_limits.h"
 #include "engine/media/texture_cache.h"
 #include "engine/store/files.h"
 
@@ -12,9 +13,12 @@ namespace engine {
 
 namespace {
 
-// The pages and glyphs one font may declare; anything beyond is a broken file.
-constexpr int kMaxPages = 64;
-constexpr std::size_t kMaxGlyphs = 70000;
+constexpr int kMaxPages = limits::kMostFontPages;
+constexpr std::size_t kMaxGlyphs = limits::kMostFontGlyphs;
+
+bool within(int v, int least, int most) {
+    return v >= least && v <= most;
+}
 
 // One line of the file: its tag and its key=value pairs, values unquoted.
 struct Line {
@@ -102,13 +106,19 @@ Ref<BitmapFont> BitmapFont::parse(std::string_view text, std::string_view direct
         Line line = splitLine(text.substr(pos, end - pos));
         pos = end + 1;
         if (line.tag == "info") {
-            font->size_ = std::abs(line.number("size"));
+            // A negative size asks for the same height in another unit.
+            const int size = line.number("size");
+            if (!within(size, -limits::kMostFontSize, limits::kMostFontSize))
+                return fail("size out of range");
+            font->size_ = std::abs(size);
         } else if (line.tag == "common") {
             sawCommon = true;
             font->lineHeight_ = line.number("lineHeight");
             font->base_ = line.number("base");
             declaredPages = line.number("pages", 1);
-            if (font->lineHeight_ <= 0) return fail("common line without a positive lineHeight");
+            if (!within(font->lineHeight_, 1, limits::kMostFontSize))
+                return fail("common line without a lineHeight from 1 to 1024");
+            if (!within(font->base_, 0, limits::kMostFontSize)) return fail("base out of range");
             if (declaredPages < 0 || declaredPages > kMaxPages) return fail("too many pages");
         } else if (line.tag == "page") {
             int id = line.number("id", -1);
@@ -130,12 +140,21 @@ Ref<BitmapFont> BitmapFont::parse(std::string_view text, std::string_view direct
             g.yOffset = line.number("yoffset");
             g.xAdvance = line.number("xadvance");
             g.page = line.number("page");
+            const int most = limits::kMostGlyphOffset;
+            if (g.x < 0 || g.y < 0 || g.width > limits::kMostGlyphSide ||
+                g.height > limits::kMostGlyphSide || !within(g.xOffset, -most, most) ||
+                !within(g.yOffset, -most, most) || !within(g.xAdvance, -most, most) ||
+                !within(g.page, 0, kMaxPages - 1)) {
+                ++font->skippedGlyphs_;
+                continue;
+            }
             font->glyphs_[static_cast<char32_t>(id)] = g;
         } else if (line.tag == "kerning") {
             int first = line.number("first", -1), second = line.number("second", -1);
             if (first < 0 || second < 0) continue;
             font->kernings_[pairKey(static_cast<char32_t>(first), static_cast<char32_t>(second))] =
-                line.number("amount");
+                std::clamp(line.number("amount"), -limits::kMostGlyphOffset,
+                           limits::kMostGlyphOffset);
         }
     }
     if (!sawCommon) return fail("no common line");
@@ -181,10 +200,15 @@ Ref<BitmapFont> loadBitmapFont(std::string_view assetName) {
         std::size_t slash = name.rfind('/');
         std::string directory = slash == std::string::npos ? "" : name.substr(0, slash + 1);
         font = BitmapFont::parse(text, directory, &error);
-        if (!font)
+        if (!font) {
             log::warnOnce("font", name,
                           "bitmap font \"" + name + "\" is malformed (" + error +
                               "), drawing placeholder boxes");
+        } else if (font->skippedGlyphs() > 0) {
+            log::warnOnce("font", name,
+                          "bitmap font \"" + name + "\": " + std::to_string(font->skippedGlyphs()) +
+                              " characters with numbers out of range are left out");
+        }
     } else {
         log::warnOnce("font", name,
                       "missing bitmap font \"" + name + "\", drawing placeholder boxes");

@@ -36,6 +36,8 @@ class BitmapFont : public RefCounted {
     const BitmapGlyph* glyph(char32_t codePoint) const;
     int kerning(char32_t first, char32_t second) const;
     std::size_t glyphCount() const { return glyphs_.size(); }
+    // Characters the file declares with numbers out of range, left out.
+    int skippedGlyphs() const { return skippedGlyphs_; }
 
     // The page's picture through the texture cache (a placeholder when it is missing); null for
     // a page the file does not declare.
@@ -45,6 +47,7 @@ class BitmapFont : public RefCounted {
     int size_ = 0;
     int lineHeight_ = 0;
     int base_ = 0;
+    int skippedGlyphs_ = 0;
     std::vector<std::string> pages_;
     std::vector<Ref<Texture>> textures_;
     std::unordered_map<char32_t, BitmapGlyph> glyphs_;

@@ -19,14 +19,26 @@ int SpriteFrameCache::addSheet(std::string_view plistName, std::string_view imag
     if (!root) return 0;  // readPlist has said why, once for the name
     const PlistValue& frames = root->dict("frames");
     Ref<Texture> texture = textureCache().get(imageName);
-    int added = 0;
+    int added = 0, outside = 0;
     for (const std::string& name : frames.keys()) {
         const PlistValue& f = frames.dict(name);
-        Rect r(static_cast<float>(f.integer("x", 0)), static_cast<float>(f.integer("y", 0)),
-               static_cast<float>(f.integer("w", 0)), static_cast<float>(f.integer("h", 0)));
+        // Sums in 64 bits: a damaged sheet may hold any int.
+        const long long x = f.integer("x", 0), y = f.integer("y", 0), w = f.integer("w", 0),
+                        h = f.integer("h", 0);
+        if (!texture->isPlaceholder() && (x < 0 || y < 0 || w <= 0 || h <= 0 ||
+                                          x + w > texture->width() || y + h > texture->height())) {
+            ++outside;  // drawn as an unknown frame
+            continue;
+        }
+        Rect r(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+               static_cast<float>(h));
         frames_[name] = make<SpriteFrame>(name, texture, r);
         ++added;
     }
+    if (outside > 0)
+        log::warnOnce("frames", plistName,
+                      std::string(plistName) + ": " + std::to_string(outside) +
+                          " frames lie outside " + std::string(imageName) + " and are left out");
     return added;
 }
 

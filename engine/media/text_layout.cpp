@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/utf8.h"
 #include "engine/media/char_class.h"
 #include "engine/media/font.h"
-#include "engine/core/utf8.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/json.h"
-#include "engine/media/fixed_metrics_font.h"
 #include "engine/core/utf8.h"
+#include "engine/media/fixed_metrics_font.h"
 #include "engine/scene/quad_batch.h"
 #include "engine/scene/text_drawing.h"
 
@@ -93,6 +93,11 @@ void BitmapFontLabel::draw(DrawContext& ctx, const Affine& transform) {
             continue;
         }
         const auto tw = static_cast<float>(page->width()), th = static_cast<float>(page->height());
+        if (q.pixels.maxX() > tw || q.pixels.maxY() > th) {
+            // A glyph outside its page would draw whatever the texture wraps to.
+            batch.add(nullptr, q.local, Rect(0, 0, 1, 1), transform, color);
+            continue;
+        }
         batch.add(page, q.local,
                   Rect(q.pixels.minX() / tw, q.pixels.minY() / th, q.pixels.size.width / tw,
                        q.pixels.size.height / th),

@@ -9,6 +9,7 @@
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/real_number.h"
+#include "engine/media/asset_limits.h"
 #include "engine/media/render_backend.h"
 #include "engine/media/texture_cache.h"
 #include "engine/scene/draw_context.h"
@@ -48,7 +49,15 @@ std::vector<double> numberList(std::string_view text) {
     }
 }
 
-// Reads the keys of one description, noting each that is missing or unreadable.
+const limits::Range& rangeOf(std::string_view key) {
+    for (const limits::Range& range : limits::kParticleRanges)
+        if (key == range.key) return range;
+    static const limits::Range kAny{"", -1e9, 1e9};
+    return kAny;
+}
+
+// Reads the keys of one description, noting each that is missing, unreadable or out of the
+// range the engine draws (which is then brought inside it).
 class DescriptionReader {
   public:
     DescriptionReader(const PlistValue& root, std::vector<std::string>* problems)
@@ -59,7 +68,7 @@ class DescriptionReader {
         if (!value) return;
         double read = value->asReal(std::nan(""));
         if (std::isfinite(read))
-            out = static_cast<float>(read);
+            out = static_cast<float>(bounded(key, read));
         else
             unreadable(key);
     }
@@ -76,7 +85,8 @@ class DescriptionReader {
         if (!value) return;
         std::vector<double> parts = numberList(value->asString());
         if (parts.size() != 2) return unreadable(key);
-        out = {static_cast<float>(parts[0]), static_cast<float>(parts[1])};
+        out = {static_cast<float>(bounded(key, parts[0])),
+               static_cast<float>(bounded(key, parts[1]))};
     }
     void color(const char* key, Color4& out) {
         const PlistValue* value = present(key);
@@ -91,6 +101,13 @@ class DescriptionReader {
     }
 
   private:
+    double bounded(const char* key, double v) {
+        const limits::Range& range = rangeOf(key);
+        if (v >= range.least && v <= range.most) return v;
+        if (problems_)
+            problems_->push_back(std::string(key) + " out of range (" + std::to_string(v) + ")");
+        return std::clamp(v, range.least, range.most);
+    }
     const PlistValue* present(const char* key) {
         const PlistValue* value = root_.find(key);
         if (!value && problems_) problems_->push_back(std::string("missing ") + key);
@@ -173,7 +190,8 @@ Ref<ParticleSystem> ParticleSystem::create(std::string_view plistName) {
             std::string message = std::string(plistName) + ": ";
             for (std::size_t i = 0; i < problems.size(); ++i)
                 message += (i ? ", " : "") + problems[i];
-            log::warnOnce(kComponent, plistName, message + "; using defaults for those");
+            log::warnOnce(kComponent, plistName,
+                          message + "; using the defaults or the nearest value that is drawn");
         }
     }
     auto system = make<ParticleSystem>(std::move(description));

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "engine/core/log.h"
+#include "engine/media/asset_limits.h"
 
 namespace platform {
 
@@ -17,8 +18,57 @@ SdlImageDecoder::~SdlImageDecoder() {
     if (started_) IMG_Quit();
 }
 
+namespace {
+
+unsigned be(const std::vector<unsigned char>& b, std::size_t at, int n) {
+    unsigned v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+// The size a PNG or JPEG header declares, read before anything is decoded; false when the
+// header cannot be found.
+bool declaredSize(const std::vector<unsigned char>& b, long long& w, long long& h) {
+    if (b.size() >= 24 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
+        w = be(b, 16, 4);
+        h = be(b, 20, 4);
+        return true;
+    }
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    for (std::size_t i = 2; i + 9 < b.size();) {
+        if (b[i] != 0xFF) return false;
+        const unsigned marker = b[i + 1];
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+            marker != 0xCC) {
+            h = be(b, i + 5, 2);
+            w = be(b, i + 7, 2);
+            return true;
+        }
+        i += 2 + be(b, i + 2, 2);
+    }
+    return false;
+}
+
+// A JPEG closes with its end marker; the decoder fills a picture cut short with grey and
+// says nothing, so the end is looked for here.
+bool jpegIsWhole(const std::vector<unsigned char>& b) {
+    std::size_t end = b.size();
+    while (end > 2 && b[end - 1] == 0) --end;
+    return end >= 4 && b[end - 2] == 0xFF && b[end - 1] == 0xD9;
+}
+
+}  // namespace
+
 std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned char>& bytes) {
     if (bytes.empty()) return std::nullopt;
+    // A picture larger than the game draws is not decoded at all: a small file may declare
+    // gigabytes of pixels.
+    long long w = 0, h = 0;
+    if (declaredSize(bytes, w, h) &&
+        (w <= 0 || h <= 0 || w > engine::limits::kMostPictureSide ||
+         h > engine::limits::kMostPictureSide || w * h > engine::limits::kMostPicturePixels))
+        return std::nullopt;
+    if (bytes[0] == 0xFF && !jpegIsWhole(bytes)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return std::nullopt;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);

@@ -30,6 +30,14 @@ void replaceInFile(const fs::path& file, const std::string& from, const std::str
     writeFile(file, text);
 }
 
+// Keeps the first part of a file: `parts` - 1 of `parts`.
+void cutShort(const fs::path& file, int parts) {
+    std::string bytes = readFile(file);
+    ASSERT_GT(bytes.size(), 16u) << file;
+    writeFile(file, bytes.substr(0, bytes.size() * static_cast<std::size_t>(parts - 1) /
+                                        static_cast<std::size_t>(parts)));
+}
+
 TEST(ContentLint, BuiltAssetsAreClean) {
     ASSERT_TRUE(fs::is_directory(builtAssets())) << "build the content first";
     Outcome r = run(lintProgram() + " " + shellQuoted(builtAssets()));
@@ -71,6 +79,40 @@ TEST_P(SeededFault, IsReportedOnItsOwnLine) {
 }
 
 const Fault kFaults[] = {
+    {"truncated_png", [](const fs::path& a) { cutShort(a / "up1.png", 2); },
+     "up1.png: picture-decode: "},
+    {"truncated_jpeg", [](const fs::path& a) { cutShort(a / "clsrw/abg1.jpg", 2); },
+     "clsrw/abg1.jpg: picture-decode: "},
+    {"truncated_font", [](const fs::path& a) { cutShort(a / "fonts/wqy-microhei.ttc", 10); },
+     "fonts/wqy-microhei.ttc: font-decode: "},
+    {"truncated_sound", [](const fs::path& a) { cutShort(a / "btn_click.mp3", 3); },
+     "btn_click.mp3: sound-decode: "},
+    {"particle_flood",
+     [](const fs::path& a) {
+         replaceInFile(a / "taohua.plist", "<integer>40</integer>", "<integer>16777216</integer>");
+     },
+     "taohua.plist: particle-range: capacity 16777216"},
+    {"bitmap_font_size",
+     [](const fs::path& a) {
+         replaceInFile(a / "level/prim30.fnt", "size=30", "size=-2147483648");
+     },
+     "level/prim30.fnt: bmfont-range: size -2147483648"},
+    {"glyph_outside_page",
+     [](const fs::path& a) {
+         replaceInFile(a / "level/prim30.fnt", "char id=48 x=0 ", "char id=48 x=2147483647 ");
+     },
+     "level/prim30.fnt: bmfont-glyph-bounds: char 48"},
+    {"frame_outside_sheet",
+     [](const fs::path& a) {
+         replaceInFile(a / "res.plist",
+                       "<key>ok_state.png</key>\n    <dict>\n      <key>h</key>\n      "
+                       "<integer>84</integer>\n      <key>w</key>\n      <integer>84</integer>\n"
+                       "      <key>x</key>\n      <integer>860</integer>",
+                       "<key>ok_state.png</key>\n    <dict>\n      <key>h</key>\n      "
+                       "<integer>84</integer>\n      <key>w</key>\n      <integer>84</integer>\n"
+                       "      <key>x</key>\n      <integer>2147483647</integer>");
+     },
+     "res.plist: frame-bounds: ok_state.png"},
     {"four_byte_char",
      [](const fs::path& a) {
          sql(a / "mesk",

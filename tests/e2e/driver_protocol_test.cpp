@@ -6,6 +6,7 @@
 
 #include "apps/poemgrid/sample_application.h"
 #include "e2e_support.h"
+#include "engine/core/utf8.h"
 #include "json_lite.h"
 
 using json_lite::Value;
@@ -93,6 +94,35 @@ TEST(DriverProtocol, MalformedCommandsAnswerAnErrorAndTheDriverGoesOn) {
     }
     EXPECT_TRUE(answers.back()["ok"].boolean());
     EXPECT_NEAR(answers.back()["time"].number(), 2.0 / 60, 1e-4);
+}
+
+TEST(DriverProtocol, AnswersAreValidUtf8WhateverBytesCameIn) {
+    e2e::TempDir dir;
+    const std::vector<std::string> bad = {
+        "tap\xFF 1 2",
+        "bogus \xE4\xB8",
+        "key \xC3",
+        "wait \xED\xA0\x80",
+        "\x80\x80\x80",
+        "frames 1\xF4\x90",
+        "screenshot " + dir.file("\xFE/x.png"),
+    };
+    std::string script;
+    for (const std::string& line : bad) script += line + "\n";
+    script += "settings\n";
+    e2e::Run run = e2e::runScript(dir, script);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.lines.size(), bad.size() + 1) << run.errors;
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+        EXPECT_TRUE(engine::isValidUtf8(run.lines[i])) << run.lines[i];
+        auto answer = json_lite::parse(run.lines[i]);
+        ASSERT_TRUE(answer && answer->isObject()) << run.lines[i];
+        if (i < bad.size()) {
+            EXPECT_FALSE((*answer)["ok"].boolean()) << run.lines[i];
+        }
+    }
+    // The byte that was no character is shown as one, so the player of the script sees where.
+    EXPECT_NE(run.lines[0].find("tap\xEF\xBF\xBD"), std::string::npos) << run.lines[0];
 }
 
 // Checks the fields every node carries, and those of the kinds that have more.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/core/json.h"
@@ -245,5 +246,59 @@ INSTANTIATE_TEST_SUITE_P(
                 "malformed"},
         BadFont{"binary junk", "\x01\x02\xff\xfe garbage", "malformed"}),
     [](const auto& info) { return test_support::caseName(info.param.what); });
+
+struct DamagedFontCase {
+    const char* name;
+    const char* from;
+    const char* to;
+    bool loads;  // false: rejected as a whole; true: the character '1' is left out
+};
+
+TEST_F(BitmapFontTest, NumbersOutOfRangeRejectTheFontOrLeaveTheCharacterOut) {
+    const DamagedFontCase cases[] = {
+        {"size at the int limit", "size=-30", "size=-2147483648", false},
+        {"huge line height", "lineHeight=36", "lineHeight=2147483647", false},
+        {"negative base", "base=28", "base=-2147483648", false},
+        {"glyph left of its page", "x=0   y=0   width=14", "x=-2147483648   y=0   width=14", true},
+        {"huge glyph", "width=14  height=26", "width=14  height=2147483647", true},
+        {"huge advance", "xadvance=18", "xadvance=2147483647", true},
+        {"page out of range", "xadvance=18 page=0", "xadvance=18 page=2147483647", true},
+    };
+    for (const DamagedFontCase& c : cases) {
+        store_test::LogCapture log;
+        std::string text = kLevelFont;
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        text.replace(at, std::strlen(c.from), c.to);
+        auto font = engine::loadBitmapFont(writeFont(text));
+        EXPECT_EQ(log.warnings().size(), 1u) << c.name;
+        if (!c.loads) {
+            EXPECT_FALSE(font) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(font) << c.name;
+        EXPECT_EQ(font->glyph(U'1'), nullptr) << c.name;
+        EXPECT_NE(font->glyph(U'2'), nullptr) << c.name;
+        EXPECT_EQ(font->skippedGlyphs(), 1) << c.name;
+        // A label of it still lays out and draws.
+        auto label = BitmapFontLabel::create("12", writeFont(text));
+        EXPECT_EQ(label->contentSize(), Size(19, 36)) << c.name;
+    }
+}
+
+TEST_F(BitmapFontTest, AGlyphOutsideItsPagePictureDrawsABox) {
+    std::string text = kLevelFont;
+    text.replace(text.find("x=16  y=32"), 10, "x=120 y=32");
+    const std::string file = writeFont(text);
+    engine::Texture* page = putPicture(folder_ + "/prim 30.png", 128, 64);
+    auto label = BitmapFontLabel::create("12", file);
+    RecordingBackend backend;
+    DrawContext ctx(&backend);
+    label->draw(ctx, Affine::identity());
+    auto quads = backend.quads();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].texture, page);
+    EXPECT_EQ(quads[1].texture, nullptr);
+}
 
 }  // namespace

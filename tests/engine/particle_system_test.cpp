@@ -306,4 +306,30 @@ TEST_F(ParticleSystemTest, NothingMovesOffScreenAndRemovalWithCleanupIsUndoneByC
     EXPECT_GT(system->particleCount(), 0u);
 }
 
+TEST_F(ParticleSystemTest, NumbersBeyondWhatCanBeDrawnAreBroughtInsideWithOneWarning) {
+    store_test::LogCapture log;
+    auto keys = fullDescription();
+    keys["capacity"] = "<integer>16777216</integer>";
+    keys["rate"] = "<real>1e12</real>";
+    keys["duration"] = "<real>-1</real>";
+    keys["life"] = "<real>1e30</real>";
+    keys["sizeFrom"] = "<real>-5</real>";
+    keys["spread"] = "<string>1e9,3</string>";
+    auto system = addSystem(keys);
+    ASSERT_EQ(log.warnings().size(), 1u);
+    for (const char* part : {"capacity out of range", "rate out of range", "life out of range",
+                             "sizeFrom out of range", "spread out of range"})
+        EXPECT_NE(log.warnings()[0].find(part), std::string::npos) << part;
+    const engine::ParticleDescription& d = system->description();
+    EXPECT_EQ(d.capacity, 1000);
+    EXPECT_EQ(d.rate, 1000);
+    EXPECT_EQ(d.life, 60);
+    EXPECT_EQ(d.sizeFrom, 0);
+    EXPECT_EQ(d.spread, Vec2(4096, 3));
+    // Ten frames stay within the capacity the engine can draw.
+    frames(10);
+    EXPECT_LE(system->particleCount(), 1000u);
+    EXPECT_GT(system->particleCount(), 0u);
+}
+
 }  // namespace

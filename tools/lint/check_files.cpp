@@ -1,12 +1,17 @@
 // Every manifest entry exists in each set it belongs to, at its size and in its format.
 #include <pugixml.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
+#include "tools/lint/asset_limits.h"
 #include "tools/lint/checks.h"
+#include "tools/lint/decode.h"
 
 namespace lint {
 namespace {
@@ -30,46 +35,38 @@ std::string readBytes(const std::string& path, size_t most = SIZE_MAX) {
     return out;
 }
 
-unsigned be(const std::string& b, size_t at, int bytes) {
-    unsigned v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
+// A whole decimal integer, nothing before or after it.
+std::optional<long long> wholeNumber(std::string_view text) {
+    long long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return v;
 }
 
-// Width and height of a PNG or JPEG, or false when the bytes are neither.
-bool pictureSize(const std::string& path, int& w, int& h) {
-    std::string b = readBytes(path);
-    if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
-        w = static_cast<int>(be(b, 16, 4));
-        h = static_cast<int>(be(b, 20, 4));
-        return true;
+// Comma-separated numbers ("8,-18"), spaces allowed around each.
+std::optional<std::vector<double>> numberList(std::string_view text) {
+    std::vector<double> out;
+    while (true) {
+        std::size_t comma = text.find(',');
+        std::string_view part = text.substr(0, comma);
+        while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+        while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+        if (!part.empty() && part.front() == '+') part.remove_prefix(1);
+        double v = 0;
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+        if (part.empty() || ec != std::errc() || end != part.data() + part.size() ||
+            !std::isfinite(v))
+            return std::nullopt;
+        out.push_back(v);
+        if (comma == std::string_view::npos) return out;
+        text.remove_prefix(comma + 1);
     }
-    if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0xFF &&
-        static_cast<unsigned char>(b[1]) == 0xD8) {
-        size_t i = 2;
-        while (i + 9 < b.size()) {
-            if (static_cast<unsigned char>(b[i]) != 0xFF) return false;
-            unsigned marker = static_cast<unsigned char>(b[i + 1]);
-            unsigned length = be(b, i + 2, 2);
-            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                marker != 0xCC) {
-                h = static_cast<int>(be(b, i + 5, 2));
-                w = static_cast<int>(be(b, i + 7, 2));
-                return true;
-            }
-            i += 2 + length;
-        }
-    }
-    return false;
 }
 
-bool isMp3(const std::string& path) {
-    std::string b = readBytes(path, 4);
-    if (b.size() < 3) return false;
-    if (b.compare(0, 3, "ID3") == 0) return true;
-    return static_cast<unsigned char>(b[0]) == 0xFF &&
-           (static_cast<unsigned char>(b[1]) & 0xE0) == 0xE0;
+std::string shown(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
 }
 
 std::map<std::string, std::string> plistStrings(const pugi::xml_node& dict) {
@@ -89,21 +86,31 @@ class FileCheck {
         return false;
     }
 
+    // Decodes the picture in full once; its size, or nothing when it does not decode.
+    std::optional<PictureSize> decoded(const std::string& name) {
+        if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
+        PictureSize size;
+        std::string problem = decodePicture(assets_ + "/" + name, size);
+        if (!problem.empty()) report_.problem(name, "picture-decode", problem);
+        std::optional<PictureSize> out;
+        if (problem.empty()) out = size;
+        pictures_[name] = out;
+        return out;
+    }
+
     void picture(const Asset& a, const std::string& name) {
         if (!present(name, "the picture")) return;
-        int w = 0, h = 0;
-        if (!pictureSize(assets_ + "/" + name, w, h)) {
-            report_.problem(name, "picture-format", "neither PNG nor JPEG");
-            return;
-        }
+        std::optional<PictureSize> size = decoded(name);
+        if (!size) return;
         bool jpeg = name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0;
         std::string magic = readBytes(assets_ + "/" + name, 2);
         if (jpeg != (static_cast<unsigned char>(magic[0]) == 0xFF))
             report_.problem(name, "picture-format", jpeg ? "named .jpg but not JPEG" : "not PNG");
-        if (a.width && (w != a.width || h != a.height))
+        if (a.width && (size->width != a.width || size->height != a.height))
             report_.problem(name, "picture-size",
-                            std::to_string(w) + "x" + std::to_string(h) + ", wants " +
-                                std::to_string(a.width) + "x" + std::to_string(a.height));
+                            std::to_string(size->width) + "x" + std::to_string(size->height) +
+                                ", wants " + std::to_string(a.width) + "x" +
+                                std::to_string(a.height));
     }
 
     void frames(const content::Manifest& m) {
@@ -114,11 +121,8 @@ class FileCheck {
             if (!sheet || !present(plist, "the sheet") ||
                 !present(sheet->text, "the sheet picture"))
                 continue;
-            int sw = 0, sh = 0;
-            if (!pictureSize(assets_ + "/" + sheet->text, sw, sh)) {
-                report_.problem(sheet->text, "picture-format", "not a PNG");
-                continue;
-            }
+            std::optional<PictureSize> page = decoded(sheet->text);
+            if (!page) continue;
             pugi::xml_document doc;
             if (!doc.load_file((assets_ + "/" + plist).c_str())) {
                 report_.problem(plist, "sheet-parse", "not an XML property list");
@@ -139,14 +143,20 @@ class FileCheck {
                     continue;
                 }
                 std::map<std::string, std::string> f = plistStrings(it->second);
-                int x = std::atoi(f["x"].c_str()), y = std::atoi(f["y"].c_str());
-                int w = std::atoi(f["w"].c_str()), h = std::atoi(f["h"].c_str());
-                if (a->width && (w != a->width || h != a->height))
+                std::optional<long long> x = wholeNumber(f["x"]), y = wholeNumber(f["y"]),
+                                         w = wholeNumber(f["w"]), h = wholeNumber(f["h"]);
+                if (!x || !y || !w || !h) {
+                    report_.problem(
+                        plist, "frame-bounds",
+                        a->name + " has a rectangle that is " + "not four whole numbers");
+                    continue;
+                }
+                if (a->width && (*w != a->width || *h != a->height))
                     report_.problem(plist, "frame-size",
-                                    a->name + " is " + std::to_string(w) + "x" + std::to_string(h) +
-                                        ", wants " + std::to_string(a->width) + "x" +
-                                        std::to_string(a->height));
-                if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > sw || y + h > sh)
+                                    a->name + " is " + std::to_string(*w) + "x" +
+                                        std::to_string(*h) + ", wants " + std::to_string(a->width) +
+                                        "x" + std::to_string(a->height));
+                if (!insidePage(*x, *y, *w, *h, *page, true))
                     report_.problem(plist, "frame-bounds",
                                     a->name + " lies outside " + sheet->text);
             }
@@ -155,8 +165,23 @@ class FileCheck {
 
     void sound(const std::string& name) {
         if (!present(name, "the sound")) return;
-        if (!isMp3(assets_ + "/" + name))
+        std::string start = readBytes(assets_ + "/" + name, 3);
+        const bool mp3 =
+            start.size() == 3 &&
+            (start == "ID3" || (static_cast<unsigned char>(start[0]) == 0xFF &&
+                                (static_cast<unsigned char>(start[1]) & 0xE0) == 0xE0));
+        if (!mp3) {
             report_.problem(name, "sound-format", "not an MP3 stream");
+            return;
+        }
+        std::string problem = decodeMp3(assets_ + "/" + name);
+        if (!problem.empty()) report_.problem(name, "sound-decode", problem);
+    }
+
+    void font(const std::string& name) {
+        if (!present(name, "the font")) return;
+        std::string problem = decodeFont(assets_ + "/" + name);
+        if (!problem.empty()) report_.problem(name, "font-decode", problem);
     }
 
     void particle(const Asset& a) {
@@ -167,12 +192,34 @@ class FileCheck {
             return;
         }
         std::map<std::string, std::string> d = plistStrings(doc.child("plist").child("dict"));
-        for (const char* key :
-             {"texture", "capacity", "rate", "duration", "life", "lifeJitter", "speed",
-              "speedJitter", "direction", "directionJitter", "gravity", "spread", "sizeFrom",
-              "sizeTo", "spinFrom", "spinTo", "colorFrom", "colorTo"})
-            if (!d.count(key)) report_.problem(a.name, "particle-key", std::string("no ") + key);
-        if (d.count("texture")) present(d["texture"], "the particle texture");
+        if (!d.count("texture")) report_.problem(a.name, "particle-key", "no texture");
+        for (const limits::Range& range : limits::kParticleRanges) {
+            auto it = d.find(range.key);
+            if (it == d.end()) {
+                report_.problem(a.name, "particle-key", std::string("no ") + range.key);
+                continue;
+            }
+            std::optional<std::vector<double>> parts = numberList(it->second);
+            const std::string key = range.key;
+            const std::size_t wanted = key == "gravity" || key == "spread" ? 2
+                                       : key.rfind("color", 0) == 0        ? 4
+                                                                           : 1;
+            if (!parts || (parts->size() != wanted && !(wanted == 4 && parts->size() == 3))) {
+                report_.problem(a.name, "particle-key",
+                                key + " \"" + it->second + "\" is unreadable");
+                continue;
+            }
+            for (double v : *parts) {
+                if (v < range.least || v > range.most) {
+                    report_.problem(a.name, "particle-range",
+                                    key + " " + it->second + " is outside " + shown(range.least) +
+                                        " to " + shown(range.most));
+                    break;
+                }
+            }
+        }
+        if (d.count("texture") && present(d["texture"], "the particle texture"))
+            decoded(d["texture"]);
     }
 
     void fontMap(const Asset& a) {
@@ -191,22 +238,117 @@ class FileCheck {
 
     void bitmapFont(const Asset& a) {
         if (!present(a.name, "the bitmap font")) return;
-        std::string text = readBytes(assets_ + "/" + a.name);
-        if (text.find("common ") == std::string::npos || text.find("char id=") == std::string::npos)
-            report_.problem(a.name, "bmfont", "not a BMFont text description");
-        size_t p = text.find("file=\"");
-        if (p == std::string::npos) {
-            report_.problem(a.name, "bmfont", "names no page picture");
-            return;
+        const std::string dir = a.name.substr(0, a.name.rfind('/') + 1);
+        std::istringstream lines(readBytes(assets_ + "/" + a.name));
+        bool common = false;
+        long long declaredPages = 1;
+        std::map<long long, std::optional<PictureSize>> pages;
+        int glyphs = 0;
+        auto range = [&](const std::string& what, std::optional<long long> v, long long least,
+                         long long most) {
+            if (v && *v >= least && *v <= most) return true;
+            report_.problem(a.name, "bmfont-range",
+                            what + (v ? " " + std::to_string(*v) : std::string(" unreadable")) +
+                                " is outside " + std::to_string(least) + " to " +
+                                std::to_string(most));
+            return false;
+        };
+        for (std::string line; std::getline(lines, line);) {
+            std::map<std::string, std::string> f = fntPairs(line);
+            const std::string tag = line.substr(0, line.find(' '));
+            if (tag == "info") {
+                range("size", wholeNumber(f["size"]), 1, limits::kMostFontSize);
+            } else if (tag == "common") {
+                common = true;
+                range("lineHeight", wholeNumber(f["lineHeight"]), 1, limits::kMostFontSize);
+                range("base", wholeNumber(f["base"]), 0, limits::kMostFontSize);
+                std::optional<long long> n = wholeNumber(f.count("pages") ? f["pages"] : "1");
+                if (range("pages", n, 1, limits::kMostFontPages)) declaredPages = *n;
+            } else if (tag == "page") {
+                std::optional<long long> id = wholeNumber(f["id"]);
+                if (!range("page id", id, 0, declaredPages - 1)) continue;
+                if (f["file"].empty() || !present(dir + f["file"], "the bitmap font's page")) {
+                    if (f["file"].empty())
+                        report_.problem(a.name, "bmfont", "a page names no picture");
+                    pages[*id] = std::nullopt;
+                    continue;
+                }
+                pages[*id] = decoded(dir + f["file"]);
+            } else if (tag == "char") {
+                ++glyphs;
+                const std::string at = "char " + f["id"] + " ";
+                std::optional<long long> x = wholeNumber(f["x"]), y = wholeNumber(f["y"]),
+                                         w = wholeNumber(f["width"]), h = wholeNumber(f["height"]),
+                                         page = wholeNumber(f.count("page") ? f["page"] : "0");
+                bool ok = range(at + "id", wholeNumber(f["id"]), 0, 0x10FFFF);
+                ok = range(at + "width", w, 0, limits::kMostGlyphSide) && ok;
+                ok = range(at + "height", h, 0, limits::kMostGlyphSide) && ok;
+                for (const char* key : {"xoffset", "yoffset", "xadvance"})
+                    ok = range(at + key, wholeNumber(f[key]), -limits::kMostGlyphOffset,
+                               limits::kMostGlyphOffset) &&
+                         ok;
+                if (!range(at + "page", page, 0, declaredPages - 1) || !ok || !x || !y) {
+                    if (!x || !y) report_.problem(a.name, "bmfont-range", at + "has no position");
+                    continue;
+                }
+                auto it = pages.find(*page);
+                if (it != pages.end() && it->second &&
+                    !insidePage(*x, *y, *w, *h, *it->second, false))
+                    report_.problem(a.name, "bmfont-glyph-bounds",
+                                    at + "lies outside its page picture");
+            } else if (tag == "kerning") {
+                range("kerning amount", wholeNumber(f["amount"]), -limits::kMostGlyphOffset,
+                      limits::kMostGlyphOffset);
+            }
         }
-        std::string page = text.substr(p + 6, text.find('"', p + 6) - p - 6);
-        std::string dir = a.name.substr(0, a.name.rfind('/') + 1);
-        present(dir + page, "the bitmap font's page");
+        if (!common)
+            report_.problem(a.name, "bmfont", "not a BMFont text description (no common line)");
+        if (glyphs == 0) report_.problem(a.name, "bmfont", "holds no characters");
+        if (glyphs > limits::kMostFontGlyphs)
+            report_.problem(a.name, "bmfont-range", "too many characters");
+        if (pages.empty()) report_.problem(a.name, "bmfont", "names no page picture");
     }
 
   private:
+    // key=value pairs of one line of a BMFont text file, values unquoted.
+    static std::map<std::string, std::string> fntPairs(const std::string& line) {
+        std::map<std::string, std::string> out;
+        std::size_t i = line.find(' ');
+        while (i != std::string::npos && i < line.size()) {
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\r' || line[i] == '\t')) ++i;
+            std::size_t eq = line.find('=', i);
+            if (eq == std::string::npos) break;
+            std::string key = line.substr(i, eq - i);
+            std::size_t end;
+            std::string value;
+            if (eq + 1 < line.size() && line[eq + 1] == '"') {
+                end = line.find('"', eq + 2);
+                if (end == std::string::npos) end = line.size();
+                value = line.substr(eq + 2, end - eq - 2);
+                ++end;
+            } else {
+                end = line.find_first_of(" \t\r", eq + 1);
+                if (end == std::string::npos) end = line.size();
+                value = line.substr(eq + 1, end - eq - 1);
+            }
+            out[key] = value;
+            i = end;
+        }
+        return out;
+    }
+
+    // Whether a rectangle (y down) lies inside a picture; none of the sums can overflow, as
+    // every number is a long long read from at most an int's worth of text.
+    static bool insidePage(long long x, long long y, long long w, long long h,
+                           const PictureSize& page, bool needsPixels) {
+        if (x < 0 || y < 0 || w < 0 || h < 0 || (needsPixels && (w == 0 || h == 0))) return false;
+        if (x > page.width || y > page.height) return false;
+        return w <= page.width - x && h <= page.height - y;
+    }
+
     std::string assets_;
     Report& report_;
+    std::map<std::string, std::optional<PictureSize>> pictures_;
 };
 
 }  // namespace
@@ -235,7 +377,7 @@ void checkFiles(const std::string& assets, const content::Manifest& manifest, Re
                     check.fontMap(a);
                     break;
                 case AssetKind::Font:
-                    check.present(name, "the font");
+                    check.font(name);
                     break;
                 case AssetKind::Database:
                     checkDatabase(assets, name, report);
