@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+
 #include "engine/core/log.h"
 #include "engine/media/asset_limits.h"
 
