@@ -188,6 +188,11 @@ const Fault kFaults[] = {
     {"misspelt_poet_back",
      [](const fs::path& a) { replaceInFile(a / "clsrw/dicData.xml", "韩翃", "韩翎"); },
      "clsrw/dicData.xml: listed-misprint: riddle key "},
+    {"t2s_wrong_form_back",
+     [](const fs::path& a) {
+         sql(a / "mesk", "UPDATE poems_tb SET review = replace(review, '乾符', '干符')");
+     },
+     "mesk: listed-wrong-form: poems_tb row "},
     {"partial_long_poem",
      [](const fs::path& a) {
          sql(a / "mesk",

@@ -1,6 +1,8 @@
 // The traditional copy: our phrase table before OpenCC, the source's own characters, and the
-// list of what neither settled.
+// list of what neither settled. The simplified biographies: our table before OpenCC's t2s.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "tests/content/content_test_support.h"
 #include "tools/content/text_util.h"
@@ -77,16 +79,40 @@ TEST_F(TraditionalCopy, TheSourceSettlesALineAndWhatNothingSettlesIsListed) {
     EXPECT_EQ(t.unsettled().size(), 1u);
 }
 
+TEST_F(TraditionalCopy, TheSimplifiedTableMendsWhatOpenCCGetsWrong) {
+    content::PhraseTable table(content::readSimplifiedTable(std::string(POEMGRID_SOURCE_DIR) +
+                                                            "/tools/content/simplified.txt"));
+    ASSERT_FALSE(table.phrases().empty());
+    // Every line is needed, and its wrong form is the one OpenCC writes, which the validator
+    // looks for.
+    for (const content::Phrase& p : table.phrases()) {
+        EXPECT_EQ(toSimplified_->text("。" + p.from + "中"), "。" + p.wrong + "中") << p.from;
+        EXPECT_EQ(table.convert("。" + p.from + "中", *toSimplified_), "。" + p.to + "中")
+            << p.from;
+    }
+    // A biography: the eras keep 乾, the rest is OpenCC's.
+    EXPECT_EQ(table.convert("鄭畋，字台文。乾符中，以兵部侍郎。乾寧元年第進士。移乾德令。",
+                            *toSimplified_),
+              "郑畋，字台文。乾符中，以兵部侍郎。乾宁元年第进士。移乾德令。");
+}
+
 TEST_F(TraditionalCopy, PhraseTableLinesAreChecked) {
     content_test::ScratchDir dir("phrases");
     content_test::writeFile(dir.path() / "t.txt", "# c\n征人\t徵人們\tlonger\n");
-    try {
-        content::readPhraseTable((dir.path() / "t.txt").string());
-        ADD_FAILURE() << "no error";
-    } catch (const content::ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("line 2: wants SIMPLIFIED TRADITIONAL WHY"),
-                  std::string::npos)
-            << e.what();
+    content_test::writeFile(dir.path() / "s.txt", "乾符\t乾符\t乾符\tthe wrong form is ours\n");
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] { content::readPhraseTable((dir.path() / "t.txt").string()); },
+         "line 2: wants SIMPLIFIED TRADITIONAL WHY"},
+        {[&] { content::readSimplifiedTable((dir.path() / "s.txt").string()); },
+         "line 1: wants TRADITIONAL SIMPLIFIED WRONG WHY"},
+    };
+    for (const auto& [read, message] : cases) {
+        try {
+            read();
+            ADD_FAILURE() << "no error for " << message;
+        } catch (const content::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
     }
 }
 

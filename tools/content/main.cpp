@@ -162,7 +162,9 @@ void build(const Options& opt) {
                                " disagreements with the second corpus are neither fixed nor "
                                "listed as variants (printed above as list lines)");
     }
-    addSourceNotes(catalog, check, second, simplified, corrections, correctionsPath);
+    PhraseTable simplifiedPhrases(readSimplifiedTable(opt.source + "/simplified.txt"));
+    addSourceNotes(catalog, check, second, simplified, simplifiedPhrases, corrections,
+                   correctionsPath);
     finishRiddles(catalog);
     int forms = 0, prologues = 0;
     for (const auto& [poem, facts] : catalog.facts) {

@@ -146,8 +146,8 @@ std::string shortBiography(const std::string& text, size_t most) {
 }
 
 void addSourceNotes(Catalog& catalog, const CrossCheck& check, const SecondCorpus& second,
-                    const Converter& simplify, const std::vector<Correction>& list,
-                    const std::string& listPath) {
+                    const Converter& simplify, const PhraseTable& simplifiedPhrases,
+                    const std::vector<Correction>& list, const std::string& listPath) {
     std::vector<int> used(list.size(), 0);
     for (size_t i = 0; i < catalog.shipped.size() && i < check.sources.size(); ++i) {
         const Poem& p = *catalog.shipped[i];
@@ -196,7 +196,7 @@ void addSourceNotes(Catalog& catalog, const CrossCheck& check, const SecondCorpu
             }
         }
         if (!chosen) continue;
-        std::string bio = shortBiography(simplify.text(chosen->text), 150);
+        std::string bio = shortBiography(simplifiedPhrases.convert(chosen->text, simplify), 150);
         if (!bio.empty()) catalog.biographies[p.author] = bio;
     }
     for (size_t k = 0; k < list.size(); ++k)

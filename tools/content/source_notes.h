@@ -4,6 +4,7 @@
 #include "tools/content/convert.h"
 #include "tools/content/corrections.h"
 #include "tools/content/cross_check.h"
+#include "tools/content/phrase_table.h"
 #include "tools/content/second_corpus.h"
 
 // The notes the second corpus gives for what ships: the poem's form by its name, its prologue,
@@ -11,10 +12,11 @@
 namespace content {
 
 // Fills catalog.facts and catalog.biographies for catalog.shipped, whose cross-check is given,
-// and applies the list's prologue fixes; one that changes nothing is stale (ContentError).
+// and applies the list's prologue fixes; one that changes nothing is stale (ContentError). The
+// biographies are simplified through our phrase table, then OpenCC.
 void addSourceNotes(Catalog& catalog, const CrossCheck& check, const SecondCorpus& second,
-                    const Converter& simplify, const std::vector<Correction>& list,
-                    const std::string& listPath);
+                    const Converter& simplify, const PhraseTable& simplifiedPhrases,
+                    const std::vector<Correction>& list, const std::string& listPath);
 
 // The opening sentences of a biography (already simplified), at most `most` characters, without
 // the editors' notes on the collection ("今编诗一卷", "以…为底本") and without citations in

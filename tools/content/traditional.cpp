@@ -1,8 +1,5 @@
 #include "tools/content/traditional.h"
 
-#include <algorithm>
-#include <fstream>
-
 #include "tools/content/text_util.h"
 
 namespace content {
@@ -45,72 +42,12 @@ const std::set<std::string>& oneToMany() {
     return chars;
 }
 
-std::vector<Phrase> readPhraseTable(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path, "cannot read the phrase table");
-    std::vector<Phrase> out;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (trim(line).empty() || trim(line)[0] == '#') continue;
-        std::vector<std::string> f;
-        size_t p = 0;
-        for (;;) {
-            size_t tab = line.find('\t', p);
-            std::string field = trim(line.substr(p, tab == std::string::npos ? tab : tab - p));
-            if (!field.empty()) f.push_back(field);
-            if (tab == std::string::npos) break;
-            p = tab + 1;
-        }
-        if (f.size() != 3 || utf8Length(f[0]) != utf8Length(f[1]) || utf8Length(f[0]) < 1)
-            throw ContentError(path, "line " + std::to_string(number) +
-                                         ": wants SIMPLIFIED TRADITIONAL WHY, the first two of "
-                                         "the same length");
-        out.push_back({f[0], f[1]});
-    }
-    return out;
-}
-
 Traditional::Traditional(const Converter& toTraditional, const Converter& toSimplified,
                          std::vector<Phrase> phrases)
-    : toTraditional_(toTraditional), toSimplified_(toSimplified), phrases_(std::move(phrases)) {
-    // Longest first, so that a longer phrase wins where two begin at the same place.
-    std::stable_sort(phrases_.begin(), phrases_.end(), [](const Phrase& a, const Phrase& b) {
-        return a.simplified.size() > b.simplified.size();
-    });
-}
-
-std::vector<Traditional::Piece> Traditional::pieces(const std::string& simplified) const {
-    std::vector<Piece> out;
-    std::string rest;
-    for (size_t i = 0; i < simplified.size();) {
-        const Phrase* hit = nullptr;
-        for (const Phrase& ph : phrases_)
-            if (simplified.compare(i, ph.simplified.size(), ph.simplified) == 0) {
-                hit = &ph;
-                break;
-            }
-        if (hit) {
-            if (!rest.empty()) out.push_back({rest, false});
-            rest.clear();
-            out.push_back({hit->traditional, true});
-            i += hit->simplified.size();
-        } else {
-            size_t n = utf8Chars(std::string_view(simplified).substr(i, 4)).front().size();
-            rest += simplified.substr(i, n);
-            i += n;
-        }
-    }
-    if (!rest.empty()) out.push_back({rest, false});
-    return out;
-}
+    : toTraditional_(toTraditional), toSimplified_(toSimplified), phrases_(std::move(phrases)) {}
 
 std::string Traditional::text(const std::string& simplified) const {
-    std::string out;
-    for (const Piece& p : pieces(simplified))
-        out += p.fromTable ? p.text : toTraditional_.text(p.text);
-    return out;
+    return phrases_.convert(simplified, toTraditional_);
 }
 
 void Traditional::learn(const std::string& simplified, const std::u32string& source) {
@@ -137,7 +74,7 @@ std::string Traditional::line(const std::string& simplified, const std::string& 
     // Which characters our table settles, and what the table and OpenCC make of the line.
     std::vector<std::string> converted;
     std::vector<bool> byTable;
-    for (const Piece& p : pieces(simplified)) {
+    for (const PhraseTable::Piece& p : phrases_.pieces(simplified)) {
         std::string t = p.fromTable ? p.text : toTraditional_.text(p.text);
         std::vector<std::string> cs = utf8Chars(t);
         std::vector<std::string> plain = utf8Chars(p.fromTable ? std::string() : p.text);

@@ -6,20 +6,13 @@
 #include <vector>
 
 #include "tools/content/convert.h"
+#include "tools/content/phrase_table.h"
 
 // The traditional copy. A poem line is taken from the traditional source wherever the
 // cross-check aligned it; everything else goes through OpenCC with a phrase table of ours in
 // front (征人, 长干, 钟山, 余 as "I" …). Characters with more than one traditional form that
 // neither the source, our table nor one of OpenCC's phrases settled are listed.
 namespace content {
-
-struct Phrase {
-    std::string simplified;
-    std::string traditional;
-};
-
-// "简体<TAB>繁體<TAB>why" a line; throws ContentError naming the line of a bad entry.
-std::vector<Phrase> readPhraseTable(const std::string& path);
 
 // The simplified characters that stand for two or more traditional ones (干: 乾 幹 干).
 const std::set<std::string>& oneToMany();
@@ -48,15 +41,9 @@ class Traditional {
     const std::vector<std::string>& unsettled() const { return unsettled_; }
 
   private:
-    struct Piece {
-        std::string text;
-        bool fromTable;
-    };
-    std::vector<Piece> pieces(const std::string& simplified) const;
-
     const Converter& toTraditional_;
     const Converter& toSimplified_;
-    std::vector<Phrase> phrases_;
+    PhraseTable phrases_;
     std::map<std::string, std::u32string> learned_;
     mutable std::vector<std::string> unsettled_;
     mutable std::set<std::string> seen_;

@@ -1,5 +1,6 @@
-// The correction list: a misprint, a misspelt poet or an old title that the list mends must not
-// come back into the simplified content.
+// The reviewed lists: a misprint, a misspelt poet or an old title that the correction list mends,
+// and a wrong form of OpenCC's that the simplified phrase table mends, must not come back into
+// the simplified content.
 #include <sqlite3.h>
 
 #include <pugixml.hpp>
@@ -9,6 +10,7 @@
 #include <set>
 
 #include "tools/content/corrections.h"
+#include "tools/content/phrase_table.h"
 #include "tools/content/text_util.h"
 #include "tools/lint/checks.h"
 
@@ -107,7 +109,58 @@ bool belongs(const std::string& rowTitle, const std::set<std::string>& titles) {
     return false;
 }
 
+// Every text of the database, column by column.
+std::vector<Text> everyColumn(const std::string& assets, Report& report) {
+    std::vector<Text> out;
+    sqlite3* db = nullptr;
+    const std::string path = assets + "/mesk";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        for (const char* table : {"poem_tb", "sckp_tb", "poems_tb", "question_tb", "ggxs_tb"}) {
+            std::pair<std::vector<Text>*, std::string> ctx{&out, table};
+            auto row = [](void* data, int n, char** v, char** names) -> int {
+                auto* c = static_cast<std::pair<std::vector<Text>*, std::string>*>(data);
+                for (int i = 1; i < n; ++i)
+                    if (v[i])
+                        c->first->push_back(
+                            {c->second + " row " + (v[0] ? v[0] : "?") + " " + names[i],
+                             "",
+                             v[i],
+                             {}});
+                return 0;
+            };
+            char* error = nullptr;
+            std::string sql = std::string("select * from ") + table;
+            if (sqlite3_exec(db, sql.c_str(), row, &ctx, &error) != SQLITE_OK)
+                report.problem("mesk", "table-columns", error ? error : "query fails");
+            sqlite3_free(error);
+        }
+    }
+    sqlite3_close(db);
+    return out;
+}
+
 }  // namespace
+
+void checkSimplifiedForms(const std::string& assets, const std::string& tablePath, Report& report) {
+    std::vector<content::Phrase> table;
+    try {
+        table = content::readSimplifiedTable(tablePath);
+    } catch (const content::ContentError& e) {
+        report.problem(tablePath, "phrase-table", e.what());
+        return;
+    }
+    if (!std::filesystem::exists(assets + "/mesk")) return;  // reported as missing
+    const std::pair<std::string, std::vector<Text>> files[] = {
+        {"mesk", everyColumn(assets, report)},
+        {"clsrw/dicData.xml", riddleTexts(assets + "/clsrw/dicData.xml")}};
+    for (const auto& [file, texts] : files)
+        for (const Text& t : texts)
+            for (const content::Phrase& p : table)
+                if (t.text.find(p.wrong) != std::string::npos)
+                    report.problem(file, "listed-wrong-form",
+                                   t.where + " holds \"" + p.wrong + "\" for " + p.from +
+                                       " (simplified.txt: " + p.to + ")");
+}
 
 void checkCorrections(const std::string& assets, const std::string& listPath, Report& report) {
     std::vector<content::Correction> list;

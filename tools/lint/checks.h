@@ -19,6 +19,8 @@ void checkRiddleTitles(const std::string& assets, Report& report);
 void checkTwins(const std::string& assets, Report& report);
 // The correction list's mended misprints, names and titles stay mended.
 void checkCorrections(const std::string& assets, const std::string& listPath, Report& report);
+// The wrong forms of OpenCC's that the simplified phrase table mends stay mended.
+void checkSimplifiedForms(const std::string& assets, const std::string& tablePath, Report& report);
 
 // Helpers shared by the checks.
 size_t charCount(const std::string& text);

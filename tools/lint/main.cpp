@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     }
     lint::checkFiles(assets, *manifest, report);
     lint::checkCorrections(assets, POEMGRID_CORRECTIONS, report);
+    lint::checkSimplifiedForms(assets, POEMGRID_SIMPLIFIED_TABLE, report);
     lint::checkTwins(assets, report);
     lint::checkRiddleTitles(assets, report);
     std::fflush(stdout);
