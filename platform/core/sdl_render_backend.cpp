@@ -304,9 +304,19 @@ void SdlRenderBackend::drawScreenAlignedQuad(const engine::Texture* texture, con
     if (src.w <= 0 || src.h <= 0) return;
     // A picture without transparency drawn at full opacity needs no blending: a plain copy.
     const bool opaque = c.a == 255 && isOpaquePart(*texture, src);
-    if (fastPaths_ && flip == SDL_FLIP_NONE && drawStraight(*texture, src, dst, c, !opaque)) return;
+    // Drawn without blending over the whole target, the picture writes every pixel a clear
+    // still owed would.
+    if (owedClear_ && !(opaque && coversTarget(dst))) clearIfOwed();
+    if (fastPaths_ && flip == SDL_FLIP_NONE && drawStraight(*texture, src, dst, c, !opaque)) {
+        owedClear_.reset();
+        return;
+    }
     SDL_Texture* sdlTexture = textureFor(*texture);
-    if (!sdlTexture) return;
+    if (!sdlTexture) {
+        clearIfOwed();
+        return;
+    }
+    owedClear_.reset();
     SDL_SetTextureColorMod(sdlTexture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(sdlTexture, c.a);
     SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -336,11 +346,13 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
         out[i].tex_coord = {v.uv.x, v.uv.y};
     }
     if (owedClear_) {
-        // An opaque fill without blending writes every pixel as the clear would, over it.
-        if (!(vertexCount == 4 && !texture && isQuadList(indices, vertexCount, indexCount) &&
-              coversTargetOpaquely(out)))
-            clearIfOwed();
-        owedClear_.reset();
+        // An opaque fill without blending writes every pixel as the clear would, over it; so
+        // does an opaque picture, which decides when it is drawn.
+        const bool oneQuad = vertexCount == 4 && isQuadList(indices, vertexCount, indexCount);
+        if (!(oneQuad && texture && isScreenAligned(out) && !isTransposedQuad(out))) {
+            if (!(oneQuad && !texture && coversTargetOpaquely(out))) clearIfOwed();
+            owedClear_.reset();
+        }
     }
     // An opaque picture drawn at full opacity covers what is behind it whatever its tint, so
     // its triangles need no blending; the software renderer then copies texels straight.

@@ -110,6 +110,8 @@ class SdlRenderBackend : public engine::RenderBackend {
     // Whether a quad fills the whole target in one opaque colour, covering what a clear
     // would.
     bool coversTargetOpaquely(const SDL_Vertex* quad) const;
+    // Whether a copy or fill placed at a rectangle of pixels writes every pixel of the target.
+    bool coversTarget(const SDL_FRect& rect) const;
     void applyClip();
     engine::Size designSize() const;
 

@@ -129,15 +129,21 @@ SDL_Surface* SdlRenderBackend::scaledCopyFor(const engine::Texture& texture, con
 
 bool SdlRenderBackend::coversTargetOpaquely(const SDL_Vertex* q) const {
     if (!isScreenAligned(q) || q[0].color.a != 255) return false;
-    const float w = static_cast<float>(mapping_.outputWidth);
-    const float h = static_cast<float>(mapping_.outputHeight);
     const float x0 = std::min(q[0].position.x, q[2].position.x);
     const float x1 = std::max(q[0].position.x, q[2].position.x);
     const float y0 = std::min(q[0].position.y, q[2].position.y);
     const float y1 = std::max(q[0].position.y, q[2].position.y);
+    return coversTarget({x0, y0, x1 - x0, y1 - y0});
+}
+
+bool SdlRenderBackend::coversTarget(const SDL_FRect& rect) const {
+    // Placed on whole pixels as SDL places a copy or a fill.
+    const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+    const int w = static_cast<int>(rect.w), h = static_cast<int>(rect.h);
     const PixelRect& clip = clips_.back();
-    return x0 == 0 && y0 == 0 && x1 == w && y1 == h && clip.x == 0 && clip.y == 0 &&
-           clip.w == mapping_.outputWidth && clip.h == mapping_.outputHeight;
+    return x <= 0 && y <= 0 && x + w >= mapping_.outputWidth && y + h >= mapping_.outputHeight &&
+           clip.x == 0 && clip.y == 0 && clip.w == mapping_.outputWidth &&
+           clip.h == mapping_.outputHeight;
 }
 
 bool SdlRenderBackend::fillStraight(const SDL_FRect& rect, Color4 color, bool clipped) {

@@ -338,7 +338,18 @@ TEST(RenderPixels, EveryFrameStartsBlackUnderWhatIsDrawn) {
     engine::Ref<engine::ColorLayer> layer = engine::ColorLayer::create({255, 0, 0, 255});
     engine::Ref<ClippedFullFill> clipped = engine::make<ClippedFullFill>();
     clipped->setVisible(false);
+    // Nor does an opaque picture over the whole frame; one with clear pixels shows the clear.
+    engine::Ref<engine::Sprite> picture =
+        engine::Sprite::createWithTexture(solidTexture("whole-frame", 720, 1280, kGreen));
+    engine::Ref<engine::Sprite> glass = engine::Sprite::createWithTexture(
+        solidTexture("half-clear", 720, 1280, {0, 0, 0, 0}, kGreen));
+    for (engine::Sprite* s : {picture.get(), glass.get()}) {
+        s->setPosition(360, 640);
+        s->setVisible(false);
+    }
     HeadlessScene run([&](engine::Scene& scene) {
+        scene.addChild(picture);
+        scene.addChild(glass);
         scene.addChild(layer);
         scene.addChild(clipped);
     });
@@ -354,6 +365,15 @@ TEST(RenderPixels, EveryFrameStartsBlackUnderWhatIsDrawn) {
     const engine::Image frame = run.capture();
     EXPECT_TRUE(near(designPixel(frame, {50, 50}), kBlack, 0));
     EXPECT_TRUE(near(designPixel(frame, {200, 200}), kBlue, 0));
+
+    clipped->setVisible(false);
+    picture->setVisible(true);
+    EXPECT_TRUE(near(designPixel(run.capture(), {50, 50}), kGreen, 0));
+    picture->setVisible(false);
+    glass->setVisible(true);
+    const engine::Image throughGlass = run.capture();
+    EXPECT_TRUE(near(designPixel(throughGlass, {50, 50}), kBlack, 0));
+    EXPECT_TRUE(near(designPixel(throughGlass, {600, 50}), kGreen, 0));
 }
 
 TEST(RenderPixels, MissingOrBrokenPictureDrawsPlaceholderAndWarnsOnce) {
