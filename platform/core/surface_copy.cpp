@@ -1,5 +1,7 @@
 #include "platform/core/surface_copy.h"
 
+#include "platform/core/surface_copy_wide.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -153,8 +155,9 @@ void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface
                       const SDL_Rect& at, const SDL_Rect& clip) {
     CutCopy c;
     if (!cut(from, part, to, at, clip, c)) return;
+    const bool wide = wide_kernels::available();
     for (int row = 0; row < c.h; ++row, c.source += from.pitch, c.target += to.pitch) {
-        int x = 0;
+        int x = wide ? wide_kernels::blendRow(c.source, c.target, c.w) : 0;
 #if defined(__SSE2__)
         for (; x + 4 <= c.w; x += 4) {
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.source + x * 4));
@@ -187,8 +190,9 @@ void tintSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface&
     if (!cut(from, part, to, at, clip, c)) return;
     // In the surface's byte order: blue, green, red, alpha.
     const std::uint32_t tint[4] = {b, g, r, a};
+    const bool wide = wide_kernels::available();
     for (int row = 0; row < c.h; ++row, c.source += from.pitch, c.target += to.pitch) {
-        int x = 0;
+        int x = wide ? wide_kernels::tintRow(c.source, c.target, c.w, r, g, b, a, blend) : 0;
 #if defined(__SSE2__)
         const bool untinted = r == 255 && g == 255 && b == 255 && a == 255;
         const __m128i zero = _mm_setzero_si128();
@@ -196,9 +200,7 @@ void tintSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface&
         const __m128i tint16 = _mm_set_epi16(a, r, g, b, a, r, g, b);
         // The alpha lanes keep the picture's alpha itself.
         const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-        const auto tintTwo = [&](__m128i s16) {
-            return untinted ? s16 : divideBy255(_mm_mullo_epi16(s16, tint16));
-        };
+
         const auto blendTwo = [&](__m128i s16, __m128i d16) {
             __m128i a16 = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
             a16 = _mm_shufflehi_epi16(a16, _MM_SHUFFLE(3, 3, 3, 3));
@@ -208,11 +210,12 @@ void tintSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface&
             return _mm_add_epi16(own, divideBy255(_mm_mullo_epi16(d16, _mm_xor_si128(a16, all))));
         };
         for (; x + 4 <= c.w; x += 4) {
-            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.source + x * 4));
+            __m128i tinted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.source + x * 4));
             __m128i* t = reinterpret_cast<__m128i*>(c.target + x * 4);
-            const __m128i lo = tintTwo(_mm_unpacklo_epi8(s, zero));
-            const __m128i hi = tintTwo(_mm_unpackhi_epi8(s, zero));
-            const __m128i tinted = _mm_packus_epi16(lo, hi);
+            if (!untinted)
+                tinted = _mm_packus_epi16(
+                    divideBy255(_mm_mullo_epi16(_mm_unpacklo_epi8(tinted, zero), tint16)),
+                    divideBy255(_mm_mullo_epi16(_mm_unpackhi_epi8(tinted, zero), tint16)));
             // Unblended, or runs of solid pixels, replace the target; runs of clear ones leave
             // it as it is.
             const __m128i alpha = _mm_srli_epi32(tinted, 24);
@@ -223,8 +226,10 @@ void tintSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface&
             }
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
             const __m128i d = _mm_loadu_si128(t);
-            _mm_storeu_si128(t, _mm_packus_epi16(blendTwo(lo, _mm_unpacklo_epi8(d, zero)),
-                                                 blendTwo(hi, _mm_unpackhi_epi8(d, zero))));
+            _mm_storeu_si128(
+                t, _mm_packus_epi16(
+                       blendTwo(_mm_unpacklo_epi8(tinted, zero), _mm_unpacklo_epi8(d, zero)),
+                       blendTwo(_mm_unpackhi_epi8(tinted, zero), _mm_unpackhi_epi8(d, zero))));
         }
 #endif
         for (; x < c.w; ++x) {
@@ -272,9 +277,10 @@ void blendFillSurfaceRect(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect&
     const std::uint32_t keep = 255u - a;
     // The colour weighed by its opacity, and the alpha channel taking the opacity itself.
     const std::uint32_t add[4] = {divideBy255(b * a), divideBy255(g * a), divideBy255(r * a), a};
+    const bool wide = wide_kernels::available();
     unsigned char* row = c.first;
     for (int y = 0; y < c.h; ++y, row += to.pitch) {
-        int x = 0;
+        int x = wide ? wide_kernels::blendFillRow(row, c.w, keep, add) : 0;
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         const __m128i weight = _mm_set1_epi16(static_cast<short>(keep));
@@ -299,6 +305,10 @@ void blendFillSurfaceRect(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect&
                     static_cast<unsigned char>(divideBy255(keep * p[channel]) + add[channel]);
         }
     }
+}
+
+void useWideVectors(bool on) {
+    wide_kernels::setEnabled(on);
 }
 
 }  // namespace platform

@@ -40,4 +40,8 @@ void fillSurfaceRect(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect& clip
 void blendFillSurfaceRect(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect& clip,
                           std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
 
+// Whether the blends take eight pixels at a time where the processor can (on by default); off,
+// four at a time, which the tests compare them with.
+void useWideVectors(bool on);
+
 }  // namespace platform

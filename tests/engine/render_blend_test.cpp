@@ -28,9 +28,17 @@ std::uint32_t argb(int a, int r, int g, int b) {
            static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
 }
 
+// Each case runs with the blends four pixels at a time and, where the processor has the vectors,
+// eight at a time.
+class RenderBlend : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { platform::useWideVectors(GetParam()); }
+    void TearDown() override { platform::useWideVectors(true); }
+};
+
 // Every opacity against every channel value, over backdrops across the range: the blend must
 // give SDL's own blitter's pixels, bit for bit, so frames look the same either way.
-TEST(RenderBlend, BlendingMatchesSdlsBlitterForEveryOpacityAndValue) {
+TEST_P(RenderBlend, BlendingMatchesSdlsBlitterForEveryOpacityAndValue) {
     // Columns 0 to 255 at their own opacity, then runs of solid and of clear pixels.
     SDL_Surface* picture = surface(272, 256);
     for (int value = 0; value < 256; ++value)
@@ -70,7 +78,7 @@ TEST(RenderBlend, BlendingMatchesSdlsBlitterForEveryOpacityAndValue) {
 // Tinted, faded and scaled blits, of every alpha against every channel value, over backdrops
 // across the range: SDL's general blitter's pixels, bit for bit. Scaled ones are sampled into a
 // picture of their own first, as the backend keeps them.
-TEST(RenderBlend, TintedFadedAndScaledBlitsMatchSdlsGeneralBlitter) {
+TEST_P(RenderBlend, TintedFadedAndScaledBlitsMatchSdlsGeneralBlitter) {
     SDL_Surface* picture = surface(272, 256);
     for (int value = 0; value < 256; ++value)
         for (int x = 0; x < 272; ++x) {
@@ -129,7 +137,7 @@ TEST(RenderBlend, TintedFadedAndScaledBlitsMatchSdlsGeneralBlitter) {
 // A blended fill of every opacity, in colours across the range, over backdrops holding every
 // channel value: SDL's software renderer's pixels, bit for bit, cut by a clip and with widths
 // that leave pixels over after the runs of four.
-TEST(RenderBlend, BlendedFillsMatchSdlsFillForEveryOpacityAndValue) {
+TEST_P(RenderBlend, BlendedFillsMatchSdlsFillForEveryOpacityAndValue) {
     SDL_Surface* bySdl = surface(259, 256);
     SDL_Surface* ours = surface(259, 256);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(bySdl);
@@ -159,5 +167,10 @@ TEST(RenderBlend, BlendedFillsMatchSdlsFillForEveryOpacityAndValue) {
     SDL_FreeSurface(ours);
     SDL_FreeSurface(bySdl);
 }
+
+INSTANTIATE_TEST_SUITE_P(Vectors, RenderBlend, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "EightAtATime" : "FourAtATime";
+                         });
 
 }  // namespace

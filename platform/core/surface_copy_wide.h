@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+// The blends of surface_copy.cpp eight pixels at a time on processors with 256-bit integer
+// vectors, with the same arithmetic to the bit. Each kernel does the whole runs of eight pixels
+// of one row and answers how many pixels it did; the 128-bit and one-pixel code does the rest.
+namespace platform::wide_kernels {
+
+// Whether this processor has the vectors and they are not switched off.
+bool available();
+void setEnabled(bool enabled);
+
+int blendRow(const unsigned char* source, unsigned char* target, int pixels);
+int tintRow(const unsigned char* source, unsigned char* target, int pixels, std::uint8_t r,
+            std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend);
+int blendFillRow(unsigned char* target, int pixels, std::uint32_t keep, const std::uint32_t add[4]);
+
+}  // namespace platform::wide_kernels
