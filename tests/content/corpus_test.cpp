@@ -252,10 +252,11 @@ TEST(SourceNotes, BiographiesKeepThePoetAndDropTheEditors) {
                   "帝曰：“朕未[尝]常弃卿。”贾岛，字阆仙。",
                   150),
               "林逋（九六八～一○二八），字君复。帝曰：“朕未尝弃卿。”贾岛，字阆仙。");
-    // A repeat of the biography from the name on ends it; a first sentence too long is cut
-    // at a comma, never inside a quotation.
-    EXPECT_EQ(content::shortBiography("张泌，字子澄。仕南唐。张泌，字子澄。仕南唐。", 150),
-              "张泌，字子澄。仕南唐。");
+    // A repeat of the biography from the name on ends it, with or without the comma after the
+    // name; a first sentence too long is cut at a comma, never inside a quotation.
+    for (const char* doubled :
+         {"张泌，字子澄。仕南唐。张泌，字子澄。仕南唐。", "张泌，字子澄。仕南唐。张泌字子澄。"})
+        EXPECT_EQ(content::shortBiography(doubled, 150), "张泌，字子澄。仕南唐。") << doubled;
     EXPECT_EQ(content::shortBiography("张继，字懿孙，襄州人，高仲武谓其“累代词伯，秀发当时”。", 12),
               "张继，字懿孙，襄州人。");
     EXPECT_EQ(content::openingSentences("　　此诗写别离。嫁得瞿塘贾，朝朝误妾期。", 8),

@@ -193,6 +193,12 @@ const Fault kFaults[] = {
          sql(a / "mesk", "UPDATE poems_tb SET review = replace(review, '乾符', '干符')");
      },
      "mesk: listed-wrong-form: poems_tb row "},
+    {"doubled_biography",
+     [](const fs::path& a) {
+         sql(a / "mesk",
+             "UPDATE poems_tb SET review = review || '钱起字仲文，吴兴人。' WHERE author = '钱起'");
+     },
+     "mesk: restated-note: grade "},
     {"partial_long_poem",
      [](const fs::path& a) {
          sql(a / "mesk",

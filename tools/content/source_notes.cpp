@@ -101,6 +101,17 @@ std::string takeSentences(const std::vector<std::string>& list, size_t most) {
 
 }  // namespace
 
+std::string openingName(const std::string& note) {
+    std::vector<std::string> cs = utf8Chars(note);
+    for (size_t k = 0; k < cs.size() && k <= 5; ++k) {
+        if (k >= 2 && (cs[k] == "，" || cs[k] == "（" || cs[k] == "："))
+            return join(std::vector<std::string>(cs.begin(), cs.begin() + static_cast<long>(k)),
+                        "");
+        if (!isHan(cs[k])) break;
+    }
+    return {};
+}
+
 std::string openingSentences(const std::string& text, size_t most) {
     return takeSentences(sentences(clean(text)), most);
 }
@@ -123,16 +134,15 @@ std::string withEditorsReadings(const std::string& text) {
 std::string shortBiography(const std::string& text, size_t most) {
     std::vector<std::string> kept;
     std::vector<std::string> all = sentences(withoutCitations(withEditorsReadings(clean(text))));
-    std::string opening;
-    if (!all.empty()) {
-        std::vector<std::string> first = utf8Chars(all[0]);
-        if (first.size() > 4) first.resize(4);
-        opening = join(first, "");
-    }
+    std::string name = all.empty() ? std::string() : openingName(all[0]);
     for (size_t i = 0; i < all.size(); ++i) {
         const std::string& s = all[i];
-        // Some biographies repeat themselves from the name on.
-        if (i > 0 && startsWith(s, opening)) break;
+        // The source joins two entries for some poets, the second from the name on ("钱起字
+        // 仲文，吴兴人。"): the first is kept.
+        if (i > 0 && !name.empty() &&
+            (startsWith(s, name + "，") || startsWith(s, name + "字") ||
+             startsWith(s, name + "（")))
+            break;
         bool editorial = false;
         for (const char* e : kEditorial) editorial = editorial || s.find(e) != std::string::npos;
         // "诗六首。", "集五卷。": counts of the collection, not facts of the poet.

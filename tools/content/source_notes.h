@@ -23,6 +23,10 @@ void addSourceNotes(Catalog& catalog, const CrossCheck& check, const SecondCorpu
 // brackets. A first sentence longer than `most` is cut at its last comma that fits.
 std::string shortBiography(const std::string& text, size_t most);
 
+// The name a note opens with: "钱起" of "钱起，字仲文", "林逋" of "林逋（九六八～一○二八）"; empty
+// when the note opens otherwise.
+std::string openingName(const std::string& note);
+
 // The opening sentences of a text, at most `most` characters (at least one sentence, cut at a
 // comma when it alone is too long).
 std::string openingSentences(const std::string& text, size_t most);

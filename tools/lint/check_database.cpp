@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "tools/content/source_notes.h"
 #include "tools/lint/checks.h"
 
 namespace lint {
@@ -109,6 +110,7 @@ class DatabaseCheck {
                     if (r[c].empty())
                         problem("empty-text", at + ": empty column " + std::to_string(c + 1));
                 cells[i] = board(r[3], at);
+                restated(r[7], at + " review");
                 parts_.push_back({grade, static_cast<int>(i), r[0], r[5]});
             }
             for (size_t i = 0; i < q.rows.size();) {
@@ -322,6 +324,7 @@ class DatabaseCheck {
             for (size_t c : {0, 1, 4, 5, 6, 7})
                 if (r[c].empty())
                     problem("empty-text", at + ": empty column " + std::to_string(c + 1));
+            restated(r[7], at + " review");
             std::vector<std::string> answer = chars(r[3]);
             std::vector<std::string> options = chars(r[2]);
             if (answer.empty() || answer.size() > 7)
@@ -406,6 +409,12 @@ class DatabaseCheck {
         return chineseValue(text.substr(a, b - a));
     }
 
+    void restated(const std::string& note, const std::string& at) {
+        std::string again = restatedOpening(note);
+        if (!again.empty())
+            problem("restated-note", at + " says \"" + again + "\" again: \"" + note + "\"");
+    }
+
     void problem(const std::string& rule, const std::string& detail) {
         report_.problem(file_, rule, detail);
     }
@@ -423,6 +432,16 @@ size_t charCount(const std::string& text) {
 std::string firstNotThreeByte(const std::string& text) {
     for (const std::string& ch : chars(text))
         if (ch.size() != 3) return ch;
+    return {};
+}
+
+std::string restatedOpening(const std::string& note) {
+    for (const std::string& paragraph : splitLikeGame(note, "\n")) {
+        std::string name = content::openingName(paragraph);
+        if (name.empty()) continue;
+        for (const std::string& again : {name + "字", name + "，字", name + "（"})
+            if (paragraph.find(again, name.size()) != std::string::npos) return again;
+    }
     return {};
 }
 

@@ -147,10 +147,16 @@ void checkRiddles(const std::string& assets, const std::string& name, Report& re
                                at + " " + key + " has " + std::to_string(charCount(*c)) +
                                    " characters (40 at most)");
         }
-        if (const std::string* e = need(*d, name, explainKey, report); e && e->size() > 29999)
-            report.problem(
-                name, "riddle-explain-length",
-                at + " explanation is " + std::to_string(e->size()) + " bytes (29999 at most)");
+        if (const std::string* e = need(*d, name, explainKey, report)) {
+            if (e->size() > 29999)
+                report.problem(
+                    name, "riddle-explain-length",
+                    at + " explanation is " + std::to_string(e->size()) + " bytes (29999 at most)");
+            std::string again = restatedOpening(*e);
+            if (!again.empty())
+                report.problem(name, "restated-note",
+                               at + " " + explainKey + " says \"" + again + "\" again");
+        }
     }
 }
 

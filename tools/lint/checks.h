@@ -26,6 +26,9 @@ void checkSimplifiedForms(const std::string& assets, const std::string& tablePat
 size_t charCount(const std::string& text);
 // The first character that is not exactly three bytes long, or empty when there is none.
 std::string firstNotThreeByte(const std::string& text);
+// Where a note says its opening again, as the source's doubled biographies do ("钱起，字仲文，
+// 吴兴人。…钱起字仲文"): the restated words, else empty. Each paragraph is read on its own.
+std::string restatedOpening(const std::string& note);
 // Splits on the separator the way the game does: empty pieces between two separators are kept,
 // an empty last piece is not.
 std::vector<std::string> splitLikeGame(const std::string& text, const std::string& separator);
