@@ -19,14 +19,6 @@ bool surrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-std::string encode(char32_t c) {
-    std::string s;
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-    return s;
-}
-
 }  // namespace
 
 struct Converter::Impl {
@@ -56,7 +48,7 @@ Converter::Converter(const std::string& config) : impl_(std::make_unique<Impl>()
     // One pass over every ideograph, joined by newlines so that no phrase spans two.
     std::string all;
     for (char32_t c = kTableFirst; c <= kTableLast; ++c) {
-        all += surrogate(c) ? encode(0x3000) : encode(c);
+        all += surrogate(c) ? utf8Char(0x3000) : utf8Char(c);
         all += '\n';
     }
     std::string converted = impl_->convert(all);
@@ -72,7 +64,7 @@ Converter::Converter(const std::string& config) : impl_(std::make_unique<Impl>()
     for (size_t i = 0; i < impl_->table.size(); ++i) {
         const std::string& t = impl_->table[i];
         char32_t c = kTableFirst + static_cast<char32_t>(i);
-        if (surrogate(c) || utf8Length(t) != 1 || t.size() != 3) impl_->table[i] = encode(c);
+        if (surrogate(c) || utf8Length(t) != 1 || t.size() != 3) impl_->table[i] = utf8Char(c);
     }
 }
 

@@ -44,10 +44,6 @@ Mark markOf(char32_t c) {
     }
 }
 
-bool han(char32_t c) {
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
-}
-
 // Decodes UTF-8 one code point at a time; a broken byte reads as U+FFFD.
 template <typename Each>
 void eachCode(const std::string& s, Each each) {
@@ -62,26 +58,6 @@ void eachCode(const std::string& s, Each each) {
         each(codePoint(std::string_view(s).substr(i, n)));
         i += n;
     }
-}
-
-std::string utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
 }
 
 char32_t standard(const CodeMap& v, char32_t c) {
@@ -108,7 +84,7 @@ Text theirText(const std::vector<std::string>& lines, const std::vector<std::str
             } else if (c == U'）' || c == U')' || c == U'〕' || c == U'】') {
                 depth = std::max(0, depth - 1);
             } else if (depth) {
-            } else if (han(c)) {
+            } else if (isHan(c)) {
                 t.chars.push_back(standard(variants, c));
                 if (!traditional.empty()) t.original.push_back(source);
                 t.after.push_back(Mark::None);
@@ -124,7 +100,7 @@ Text ourText(const Poem& p, const CodeMap& variants) {
     Text t;
     for (size_t i = 0; i < p.clauses.size(); ++i) {
         eachCode(p.clauses[i], [&](char32_t c) {
-            if (han(c)) {
+            if (isHan(c)) {
                 t.chars.push_back(standard(variants, c));
                 t.after.push_back(Mark::None);
                 t.clause.push_back(static_cast<int>(i));
@@ -306,7 +282,7 @@ class Checker {
 
     std::string normalized(const std::string& text) const {
         std::string out;
-        eachCode(text, [&](char32_t c) { out += utf8(standard(variants_, c)); });
+        eachCode(text, [&](char32_t c) { out += utf8Char(standard(variants_, c)); });
         return out;
     }
 
@@ -323,7 +299,7 @@ class Checker {
         size_t first = 0, last = steps.size();
         while (first < last && steps[first].ours < 0) ++first;
         while (last > first && steps[last - 1].ours < 0) --last;
-        auto ch = [](const Text& t, int i) { return utf8(t.chars[static_cast<size_t>(i)]); };
+        auto ch = [](const Text& t, int i) { return utf8Char(t.chars[static_cast<size_t>(i)]); };
         for (size_t s = first; s < last;) {
             if (steps[s].ours >= 0 && steps[s].theirs >= 0) {
                 const Step& st = steps[s];

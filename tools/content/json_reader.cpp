@@ -118,24 +118,6 @@ class Parser {
         return v;
     }
 
-    static void append(std::string& out, char32_t c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-
     std::string string() {
         if (p_ >= s_.size() || s_[p_] != '"') fail("expected a string");
         ++p_;
@@ -180,7 +162,7 @@ class Parser {
                         char32_t low = hex4();
                         c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                     }
-                    append(out, c);
+                    out += utf8Char(c);
                     break;
                 }
                 default:

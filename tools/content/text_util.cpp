@@ -45,6 +45,26 @@ char32_t codePoint(std::string_view ch) {
     return 0xFFFD;
 }
 
+std::string utf8Char(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
 bool allThreeByte(std::string_view text) {
     for (const std::string& ch : utf8Chars(text))
         if (ch.size() != 3 || codePoint(ch) == 0xFFFD) return false;
@@ -52,7 +72,10 @@ bool allThreeByte(std::string_view text) {
 }
 
 bool isHan(std::string_view ch) {
-    char32_t c = codePoint(ch);
+    return isHan(codePoint(ch));
+}
+
+bool isHan(char32_t c) {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
 }
 

@@ -24,10 +24,13 @@ std::vector<std::string> utf8Chars(std::string_view text);
 size_t utf8Length(std::string_view text);
 // Code point of one UTF-8 character (0xFFFD when malformed).
 char32_t codePoint(std::string_view ch);
+// The UTF-8 bytes of one code point.
+std::string utf8Char(char32_t c);
 // True when every character is exactly three bytes long.
 bool allThreeByte(std::string_view text);
 // True for a CJK ideograph of the basic block or extension A.
 bool isHan(std::string_view ch);
+bool isHan(char32_t c);
 
 // The four marks a board line may carry.
 inline constexpr std::string_view kMarkJu = "。";

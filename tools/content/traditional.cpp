@@ -3,29 +3,6 @@
 #include "tools/content/text_util.h"
 
 namespace content {
-namespace {
-
-std::string utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
-}  // namespace
 
 const std::set<std::string>& oneToMany() {
     static const std::set<std::string> chars = [] {
@@ -105,8 +82,8 @@ std::string Traditional::line(const std::string& simplified, const std::string& 
             continue;
         }
         // The source decides between the forms, when what it writes is one of them.
-        if (fromSource && toSimplified_.sameLength(utf8(fromSource)) == c) {
-            out += utf8(fromSource);
+        if (fromSource && toSimplified_.sameLength(utf8Char(fromSource)) == c) {
+            out += utf8Char(fromSource);
             continue;
         }
         // One of OpenCC's phrases decided it when the line reads otherwise than the character
