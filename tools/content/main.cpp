@@ -6,15 +6,12 @@
 // Everything is made in DIR.tmp and renamed into place at the end, so a failed build never
 // leaves a folder that looks complete. The same inputs give the same bytes.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
-#include <mutex>
 #include <set>
 #include <thread>
 
@@ -27,6 +24,7 @@
 #include "tools/content/effects.h"
 #include "tools/content/manifest.h"
 #include "tools/content/paint.h"
+#include "tools/content/parallel.h"
 #include "tools/content/pictures.h"
 #include "tools/content/plist_writer.h"
 #include "tools/content/second_corpus.h"
@@ -86,31 +84,6 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw ContentError(path.string(), "cannot write");
-}
-
-// Runs the jobs on a few threads; the first failure is rethrown once all have stopped.
-void parallel(size_t count, unsigned threads, const std::function<void(size_t)>& job) {
-    std::atomic<size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex lock;
-    auto worker = [&] {
-        for (;;) {
-            size_t i = next++;
-            if (i >= count) return;
-            try {
-                job(i);
-            } catch (...) {
-                std::lock_guard<std::mutex> g(lock);
-                if (!failure) failure = std::current_exception();
-                next = count;
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool) t.join();
-    if (failure) std::rethrow_exception(failure);
 }
 
 void build(const Options& opt) {

@@ -1,13 +1,10 @@
 #include "tools/content/second_corpus.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 
 #include "tools/content/json_reader.h"
+#include "tools/content/parallel.h"
 #include "tools/content/text_util.h"
 
 namespace content {
@@ -51,30 +48,6 @@ SourcePoem poemOf(const json::Value& v, const std::string& collection, const Con
     p.author = s(p.traditionalAuthor);
     for (const std::string& l : p.traditionalLines) p.lines.push_back(s(l));
     return p;
-}
-
-// Runs one job per index on a few threads; the first failure is rethrown at the end.
-template <typename Job>
-void eachOnThreads(size_t count, unsigned threads, Job job) {
-    std::atomic<size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex lock;
-    auto worker = [&] {
-        for (size_t i; (i = next++) < count;) {
-            try {
-                job(i);
-            } catch (...) {
-                std::lock_guard<std::mutex> g(lock);
-                if (!failure) failure = std::current_exception();
-                next = count;
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < std::max(1u, threads); ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool) t.join();
-    if (failure) std::rethrow_exception(failure);
 }
 
 void readBiographies(const fs::path& file, const Converter& simplify,
@@ -127,7 +100,7 @@ SecondCorpus readSecondCorpus(const std::string& folder, const std::set<std::str
     for (const fs::path& p : numbered(qts, "poet.tang.")) files.push_back({p, "全唐诗"});
     for (const fs::path& p : numbered(qts, "poet.song.")) files.push_back({p, "全宋诗"});
     std::vector<std::vector<SourcePoem>> kept(files.size());
-    eachOnThreads(files.size(), threads, [&](size_t i) {
+    parallel(files.size(), threads, [&](size_t i) {
         std::string path = files[i].first.string();
         std::string text = json::readWhole(path);
         for (std::string_view item : json::arrayItems(text, path)) {
