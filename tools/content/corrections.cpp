@@ -12,23 +12,6 @@ namespace {
 const char* const kFields[] = {"text",  "title",   "author",    "dates",
                                "split", "variant", "unmatched", "prologue"};
 
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> out;
-    size_t p = 0;
-    for (;;) {
-        size_t tab = line.find('\t', p);
-        std::string field = trim(line.substr(p, tab == std::string::npos ? tab : tab - p));
-        if (!field.empty() || tab != std::string::npos) out.push_back(field);
-        if (tab == std::string::npos) break;
-        p = tab + 1;
-    }
-    // Several tabs in a row align the columns; they stand for one.
-    std::vector<std::string> fields;
-    for (std::string& f : out)
-        if (!f.empty()) fields.push_back(std::move(f));
-    return fields;
-}
-
 std::string joined(const Poem& p) {
     return join(p.clauses, "");
 }
@@ -46,7 +29,7 @@ std::vector<Correction> parseCorrections(const std::string& text, const std::str
         auto fail = [&](const std::string& why) {
             throw ContentError(file, "line " + std::to_string(number) + ": " + why);
         };
-        std::vector<std::string> f = splitTabs(line);
+        std::vector<std::string> f = tabFields(line);
         if (f.size() != 5) fail("wants WHERE FIELD FROM TO WHY, five tab-separated columns");
         Correction c;
         c.line = number;

@@ -23,16 +23,7 @@ std::vector<TableLine> tableLines(const std::string& path, const char* what) {
     while (std::getline(in, line)) {
         ++number;
         if (trim(line).empty() || trim(line)[0] == '#') continue;
-        TableLine t{number, {}};
-        size_t p = 0;
-        for (;;) {
-            size_t tab = line.find('\t', p);
-            std::string field = trim(line.substr(p, tab == std::string::npos ? tab : tab - p));
-            if (!field.empty()) t.fields.push_back(field);
-            if (tab == std::string::npos) break;
-            p = tab + 1;
-        }
-        out.push_back(std::move(t));
+        out.push_back({number, tabFields(line)});
     }
     return out;
 }

@@ -132,6 +132,18 @@ std::string trim(std::string_view text) {
     return out;
 }
 
+std::vector<std::string> tabFields(std::string_view line) {
+    std::vector<std::string> out;
+    size_t p = 0;
+    for (;;) {
+        size_t tab = line.find('\t', p);
+        std::string field = trim(line.substr(p, tab == std::string_view::npos ? tab : tab - p));
+        if (!field.empty()) out.push_back(std::move(field));
+        if (tab == std::string_view::npos) return out;
+        p = tab + 1;
+    }
+}
+
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }

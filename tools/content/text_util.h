@@ -46,6 +46,9 @@ std::string chineseNumber(int n);
 
 std::string join(const std::vector<std::string>& parts, std::string_view separator);
 std::string trim(std::string_view text);
+// The fields of a tab-separated line, trimmed; several tabs in a row (that align the columns)
+// stand for one.
+std::vector<std::string> tabFields(std::string_view line);
 bool startsWith(std::string_view text, std::string_view prefix);
 void replaceAll(std::string& text, std::string_view from, std::string_view to);
 
