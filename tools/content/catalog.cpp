@@ -303,10 +303,6 @@ class Builder {
         return it != titleCount_.end() && it->second == 1;
     }
 
-    std::string source(const Poem& p) const {
-        return p.dynasty + "代" + p.author + "的《" + p.title + "》";
-    }
-
     void quiz() {
         std::vector<const Board*> boards = wholeBoards();
         std::map<std::string, std::vector<std::string>> authorsByDynasty;
@@ -353,7 +349,6 @@ class Builder {
                         if (asked.count(question)) continue;
                         row.question = question;
                         right = withoutMark(b.clauses[hidden]);
-                        row.review = "出自" + source(p) + "：“" + couplet(b.clauses, first) + "”";
                         row.board = &b;
                         row.first = first;
                         wrong = plausibleLines(b, hidden, right, rnd);
@@ -365,8 +360,6 @@ class Builder {
                     if (asked.count(question)) continue;
                     row.question = question;
                     right = p.author;
-                    row.review = "《" + p.title + "》是" + p.dynasty + "代诗人" + p.author +
-                                 "的作品：“" + couplet(b.clauses, 0) + "”";
                     row.board = &b;
                     row.byAuthor = true;
                     wrong = pick(
@@ -385,7 +378,6 @@ class Builder {
                     if (asked.count(question)) continue;
                     row.question = question;
                     right = b.title;
-                    row.review = "出自" + source(p) + "：“" + couplet(b.clauses, first) + "”";
                     row.board = &b;
                     row.first = first;
                     wrong = pick(
@@ -680,7 +672,7 @@ std::string aboutPoet(const Poem& p, const Catalog& catalog) {
     return out;
 }
 
-void finishRiddles(Catalog& catalog) {
+void writeExplanations(Catalog& catalog) {
     // The quiz's explanations give the couplet, the poet and the form.
     for (QuizRow& q : catalog.quiz) {
         if (!q.board) continue;
@@ -803,7 +795,7 @@ Catalog buildCatalog(std::vector<Poem> poems, const std::string& famousPath,
     b.riddles();
     b.confuse();
     b.shipped();
-    finishRiddles(c);
+    writeExplanations(c);
     return c;
 }
 

@@ -37,7 +37,7 @@ struct QuizRow {
     std::string question;
     std::vector<std::string> options;  // three
     int answer = 1;                    // 1 to 3
-    std::string review;
+    std::string review;                // the explanation, by writeExplanations
     int pass = 1;
     const Board* board = nullptr;  // the poem asked about
     size_t first = 0;              // the first line of the couplet the explanation quotes
@@ -97,9 +97,9 @@ Catalog buildCatalog(std::vector<Poem> poems, const std::string& famousPath,
                      const std::string& longPoemsPath);
 
 PoemNotes notesFor(const Board& board, const Catalog& catalog);
-// Writes the riddles' explanations from what the catalogue knows by now; run again once the
-// second corpus's notes are in.
-void finishRiddles(Catalog& catalog);
+// Writes the quiz's explanations and the riddles' clues and explanations from what the
+// catalogue knows by now; run again once the second corpus's notes are in.
+void writeExplanations(Catalog& catalog);
 // The poet: the biography of the second corpus, else the facts the first corpus gives.
 std::string aboutPoet(const Poem& poem, const Catalog& catalog);
 std::string formName(const std::vector<std::string>& clauses);  // "五言" … or "杂言"

@@ -138,7 +138,7 @@ void build(const Options& opt) {
     PhraseTable simplifiedPhrases(readSimplifiedTable(opt.source + "/simplified.txt"));
     addSourceNotes(catalog, check, second, simplified, simplifiedPhrases, corrections,
                    correctionsPath);
-    finishRiddles(catalog);
+    writeExplanations(catalog);
     int forms = 0, prologues = 0;
     for (const auto& [poem, facts] : catalog.facts) {
         forms += !facts.form.empty();
