@@ -2,12 +2,12 @@
 
 #include "engine/action/actions.h"
 #include "engine/director/director.h"
-#include "engine/media/audio.h"
 #include "engine/scene/label.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
 #include "game/app/globals.h"
 #include "game/app/screen_links.h"
+#include "game/dialogs/finish_dlg_parts.h"
 #include "game/dialogs/w_scroll_label.h"
 #include "game/modes/riddle/clsrw_game_layer.h"
 
@@ -57,18 +57,11 @@ bool clsrw_FinishDlgLayer::init() {
     points->setPosition(coin->positionX() + 50 + points->contentSize().width / 2, 250);
     bg->addChild(points);
 
-    auto back = buttons_.button("dlg_return_btn.png", "dlg_return_btn2.png",
-                                [this](engine::MenuItem* sender) { jumpToSelPage(sender); });
-    auto again = buttons_.button("dlg_restart_btn.png", "dlg_restart_btn2.png",
-                                 [this](engine::MenuItem* sender) { reGame(sender); });
-    auto next = buttons_.button(g_resdir + "dlg_next_btn.png", g_resdir + "dlg_next_btn2.png",
-                                [this](engine::MenuItem* sender) { nextGame(sender); });
-    if (para.passNum > kLastRiddleWithNext) next->setVisible(false);
-    auto menu = engine::Menu::create({back, again, next});
-    menu->alignItemsHorizontally(20);
-    menu->setPosition(bg->contentSize().width * 0.7f, 230);
-    bg->addChild(menu);
-    buttons_.attach(menu.get());
+    g_addFinishDlgButtons(bg.get(), buttons_, {bg->contentSize().width * 0.7f, 230},
+                          {[this](engine::MenuItem* sender) { jumpToSelPage(sender); },
+                           [this](engine::MenuItem* sender) { reGame(sender); },
+                           [this](engine::MenuItem* sender) { nextGame(sender); },
+                           para.passNum <= kLastRiddleWithNext});
 
     bg->runAction(
         engine::Sequence::create({engine::EaseExponentialOut::create(
@@ -81,11 +74,11 @@ bool clsrw_FinishDlgLayer::init() {
 
 void clsrw_FinishDlgLayer::onEnter() {
     engine::ColorLayer::onEnter();
-    g_playBgMusic("finishDlg.mp3");
+    g_playFinishDlgMusic();
 }
 
 void clsrw_FinishDlgLayer::onExit() {
-    engine::audio().stopMusic();
+    g_stopFinishDlgMusic();
     engine::ColorLayer::onExit();
 }
 

@@ -2,11 +2,18 @@
 
 #include "engine/action/actions.h"
 #include "engine/director/director.h"
+#include "engine/media/audio.h"
 #include "engine/scene/label.h"
+#include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
+#include "game/app/globals.h"
 #include "game/dialogs/w_scroll_label.h"
 
 using engine::Vec2;
+
+namespace {
+constexpr const char* kFinishDlgMusic = "finishDlg.mp3";
+}  // namespace
 
 engine::Ref<engine::Sprite> g_pictureAt(const std::string& file, Vec2 at) {
     auto sprite = engine::Sprite::create(file);
@@ -57,4 +64,28 @@ void g_addPoemNotes(engine::Node* background, const PoemNotes& notes) {
     text->setTextColor(engine::colors::white);
     text->setPosition(26, 300);
     background->addChild(text, 100);
+}
+
+engine::Menu* g_addFinishDlgButtons(engine::Node* background, ModalButtonRow& row, Vec2 at,
+                                    FinishDlgButtons buttons) {
+    auto back = row.button("dlg_return_btn.png", "dlg_return_btn2.png", std::move(buttons.back));
+    auto again =
+        row.button("dlg_restart_btn.png", "dlg_restart_btn2.png", std::move(buttons.again));
+    auto next = row.button(g_resdir + "dlg_next_btn.png", g_resdir + "dlg_next_btn2.png",
+                           std::move(buttons.next));
+    if (!buttons.withNext) next->setVisible(false);
+    auto menu = engine::Menu::create({back, again, next});
+    menu->setPosition(at);
+    menu->alignItemsHorizontally(20);
+    background->addChild(menu);
+    row.attach(menu.get());
+    return menu.get();
+}
+
+void g_playFinishDlgMusic() {
+    g_playBgMusic(kFinishDlgMusic);
+}
+
+void g_stopFinishDlgMusic() {
+    if (g_bgName == kFinishDlgMusic) engine::audio().stopMusic();
 }

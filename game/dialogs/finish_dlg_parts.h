@@ -5,13 +5,15 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "game/dialogs/modal_button_row.h"
 
 namespace engine {
+class Menu;
 class Node;
 class Sprite;
 }  // namespace engine
 
-// Pieces that the finish dialogs of the poem puzzle, the quiz and the fill-in mode share.
+// Pieces that the finish dialogs of the play modes share.
 
 // A sprite of a picture file at a point.
 engine::Ref<engine::Sprite> g_pictureAt(const std::string& file, engine::Vec2 at);
@@ -41,3 +43,19 @@ struct PoemNotes {
     std::string appreciationHeading, appreciation;
 };
 void g_addPoemNotes(engine::Node* background, const PoemNotes& notes);
+
+// The row of return, play again and next on the panel, centred at `at`, 20 apart, made with
+// `row` (so the first of them that acts spends it) and attached to it; next is hidden unless
+// `withNext`.
+struct FinishDlgButtons {
+    ModalButtonRow::Action back, again, next;
+    bool withNext = true;
+};
+engine::Menu* g_addFinishDlgButtons(engine::Node* background, ModalButtonRow& row, engine::Vec2 at,
+                                    FinishDlgButtons buttons);
+
+// "finishDlg.mp3" while a finish dialog is on screen. A dialog that leaves stops only its own
+// track: the screen that replaces the play layer may have started its music by the time the
+// fade ends and the dialog goes.
+void g_playFinishDlgMusic();
+void g_stopFinishDlgMusic();

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "engine/media/audio.h"
 #include "engine/scene/label.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
@@ -17,7 +16,6 @@ namespace {
 
 constexpr engine::Color4 kDimColor{56, 56, 56, 180};
 constexpr engine::Color3 kAuthorColor{166, 166, 166};
-constexpr const char* kMusic = "finishDlg.mp3";
 
 }  // namespace
 
@@ -43,18 +41,11 @@ bool ggxs_FinishDlgLayer::init() {
     }
     displayPoemMore(bg);
 
-    auto back = buttons_.button("dlg_return_btn.png", "dlg_return_btn2.png",
-                                [this](engine::MenuItem* sender) { jumpToTitle(sender); });
-    auto again = buttons_.button("dlg_restart_btn.png", "dlg_restart_btn2.png",
-                                 [this](engine::MenuItem* sender) { renewGame(sender); });
-    auto next = buttons_.button(g_resdir + "dlg_next_btn.png", g_resdir + "dlg_next_btn2.png",
-                                [this](engine::MenuItem* sender) { nextGame(sender); });
-    if (para.passNum >= ggxs_GameLayer::kLastPass || !completed) next->setVisible(false);
-    auto menu = engine::Menu::create({back, again, next});
-    menu->setPosition(480, 210);
-    menu->alignItemsHorizontally(20);
-    bg->addChild(menu);
-    buttons_.attach(menu.get());
+    g_addFinishDlgButtons(bg, buttons_, {480, 210},
+                          {[this](engine::MenuItem* sender) { jumpToTitle(sender); },
+                           [this](engine::MenuItem* sender) { renewGame(sender); },
+                           [this](engine::MenuItem* sender) { nextGame(sender); },
+                           completed && para.passNum < ggxs_GameLayer::kLastPass});
 
     const long r = lrand48();
     const bool askForRating =
@@ -75,13 +66,11 @@ bool ggxs_FinishDlgLayer::init() {
 
 void ggxs_FinishDlgLayer::onEnter() {
     engine::ColorLayer::onEnter();
-    g_playBgMusic(kMusic);
+    g_playFinishDlgMusic();
 }
 
 void ggxs_FinishDlgLayer::onExit() {
-    // Only the dialog's own track: the screen that replaces the play layer may have started
-    // its music by the time the fade ends and the dialog leaves.
-    if (g_bgName == kMusic) engine::audio().stopMusic();
+    g_stopFinishDlgMusic();
     engine::ColorLayer::onExit();
 }
 
