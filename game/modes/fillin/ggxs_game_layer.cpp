@@ -172,9 +172,7 @@ void ggxs_GameLayer::createTiMu() {
         BOX_PARA para;
         std::memcpy(para.zi, question.data() + i, 3);
         auto box = engine::make<ggxs_Box>(para);
-        char picture[32];
-        std::snprintf(picture, sizeof picture, "ggxs/kong%d.png", 1);
-        box->initWithPicName(picture);
+        box->initWithPicName("ggxs/kong1.png");
         optBoxes.push_back(box);
     }
     randomBoxes();

@@ -166,8 +166,9 @@ void clsrw_GameLayer::createBoxes() {
     srand48(static_cast<long>(engine::wallClock().now()));
     const int c = charCount(confuseStr);
     const int r = static_cast<int>(lrand48() % (c - (kMinFillerChars - 1)));
-    const std::string text = answerText + confuseStr.substr(static_cast<std::size_t>(r) * 3,
-                                                            static_cast<std::size_t>(32 - a) * 3);
+    const std::string text =
+        answerText + confuseStr.substr(static_cast<std::size_t>(r) * 3,
+                                       static_cast<std::size_t>(kCandidateCount - a) * 3);
 
     std::vector<engine::Ref<clsrw_Box>> items;
     for (int i = 0; i < kCandidateCount; ++i) {
