@@ -3,8 +3,6 @@
 // the simplified content.
 #include <sqlite3.h>
 
-#include <pugixml.hpp>
-
 #include <filesystem>
 #include <map>
 #include <set>
@@ -76,14 +74,8 @@ std::vector<Text> databaseTexts(const std::string& path, Report& report) {
 
 std::vector<Text> riddleTexts(const std::string& path) {
     std::vector<Text> out;
-    pugi::xml_document doc;
-    if (!doc.load_file(path.c_str())) return out;  // the dictionary check reports it
-    pugi::xml_node dict = doc.child("plist").child("dict");
-    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key"))
-        out.push_back({std::string("riddle key ") + key.text().get(),
-                       "",
-                       key.next_sibling("string").text().get(),
-                       {key.next_sibling("string").text().get()}});
+    for (const auto& [key, value] : plistFileStrings(path))
+        out.push_back({"riddle key " + key, "", value, {value}});
     return out;
 }
 

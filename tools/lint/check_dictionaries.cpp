@@ -56,6 +56,16 @@ const std::string* need(const Dict& d, const std::string& file, const std::strin
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> plistFileStrings(const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> out;
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str())) return out;
+    pugi::xml_node dict = doc.child("plist").child("dict");
+    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key"))
+        out.emplace_back(key.text().get(), key.next_sibling("string").text().get());
+    return out;
+}
+
 void checkStrings(const std::string& assets, const std::string& name, Report& report) {
     std::optional<Dict> d = readDict(assets, name, report);
     if (!d) return;

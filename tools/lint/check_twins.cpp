@@ -2,8 +2,6 @@
 // board line, option and answer of the same length, the same marks and the same answers.
 #include <sqlite3.h>
 
-#include <pugixml.hpp>
-
 #include <filesystem>
 #include <map>
 
@@ -45,11 +43,7 @@ std::string shape(const std::string& text, const std::string& separator) {
 
 std::map<std::string, std::string> dictionary(const std::string& path) {
     std::map<std::string, std::string> out;
-    pugi::xml_document doc;
-    if (!doc.load_file(path.c_str())) return out;
-    pugi::xml_node dict = doc.child("plist").child("dict");
-    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key"))
-        out[key.text().get()] = key.next_sibling("string").text().get();
+    for (auto& [key, value] : plistFileStrings(path)) out[key] = std::move(value);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/content/manifest.h"
@@ -32,5 +33,8 @@ std::string restatedOpening(const std::string& note);
 // Splits on the separator the way the game does: empty pieces between two separators are kept,
 // an empty last piece is not.
 std::vector<std::string> splitLikeGame(const std::string& text, const std::string& separator);
+// The keys of a plist dictionary file in file order, each with the first <string> after it;
+// empty when the file does not parse (the dictionary checks report that).
+std::vector<std::pair<std::string, std::string>> plistFileStrings(const std::string& path);
 
 }  // namespace lint
