@@ -378,6 +378,15 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
     pendingIndices_.clear();
     auto flush = [&] {
         if (pendingIndices_.empty()) return;
+        if (texture &&
+            drawTrianglesStraight(
+                *texture, pendingVertices_.data(), pendingIndices_.data(),
+                static_cast<int>(pendingIndices_.size()),
+                blendFor(pendingVertices_.data(), pendingVertices_.size()) != SDL_BLENDMODE_NONE)) {
+            pendingVertices_.clear();
+            pendingIndices_.clear();
+            return;
+        }
         if (texture && !upload()) {
             pendingVertices_.clear();
             pendingIndices_.clear();

@@ -95,6 +95,10 @@ class SdlRenderBackend : public engine::RenderBackend {
     // draws it).
     bool drawStraight(const engine::Texture& texture, const SDL_Rect& part, const SDL_FRect& at,
                       const SDL_Color& colour, bool blend);
+    // Draws triangles of a picture, each in one colour, straight into the software surface with
+    // the pixels SDL's geometry gives. False, drawing nothing, where that is not sure.
+    bool drawTrianglesStraight(const engine::Texture& texture, const SDL_Vertex* vertices,
+                               const int* indices, int indexCount, bool blend);
     // A part of a picture scaled to a size the way SDL's blitter samples it; null the first
     // time it is asked for, or where it is too large.
     SDL_Surface* scaledCopyFor(const engine::Texture& texture, const SDL_Rect& part, int w, int h);

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/media/texture.h"
 #include "platform/core/sdl_render_backend.h"
 #include "platform/core/sdl_render_internal.h"
 #include "platform/core/surface_copy.h"
+#include "platform/core/surface_triangle.h"
 
 namespace platform {
 
@@ -125,6 +127,47 @@ SDL_Surface* SdlRenderBackend::scaledCopyFor(const engine::Texture& texture, con
     uploads_->scaledBytes += bytes;
     uploads_->scaledCopies.emplace(key, copy);
     return copy;
+}
+
+bool SdlRenderBackend::drawTrianglesStraight(const engine::Texture& texture,
+                                             const SDL_Vertex* vertices, const int* indices,
+                                             int indexCount, bool blend) {
+    if (!drawStraight_ || clips_.empty() || indexCount % 3 != 0) return false;
+    SDL_Surface* source = sourceSurfaceFor(texture);
+    if (!source) return false;
+    // Kept as SDL's software renderer keeps a corner: the place cut to a whole pixel and
+    // doubled, the texture coordinate times the picture's size, cut.
+    const auto corner = [&](const SDL_Vertex& v) {
+        return TriangleCorner{static_cast<int>(v.position.x) * 2,
+                              static_cast<int>(v.position.y) * 2,
+                              static_cast<int>(v.tex_coord.x * static_cast<float>(source->w)),
+                              static_cast<int>(v.tex_coord.y * static_cast<float>(source->h))};
+    };
+    constexpr float kFar = 1 << 13;
+    for (int i = 0; i < indexCount; i += 3) {
+        const SDL_Vertex &v0 = vertices[indices[i]], &v1 = vertices[indices[i + 1]],
+                         &v2 = vertices[indices[i + 2]];
+        // One colour for the whole triangle; SDL blends colours across the others.
+        if (std::memcmp(&v0.color, &v1.color, sizeof(SDL_Color)) != 0 ||
+            std::memcmp(&v0.color, &v2.color, sizeof(SDL_Color)) != 0)
+            return false;
+        for (const SDL_Vertex* v : {&v0, &v1, &v2})
+            if (!(std::fabs(v->position.x) < kFar && std::fabs(v->position.y) < kFar &&
+                  std::fabs(v->tex_coord.x) <= 1 && std::fabs(v->tex_coord.y) <= 1))
+                return false;
+        if (!canDrawTriangleStraight(*source, corner(v0), corner(v1), corner(v2))) return false;
+    }
+    // Whatever SDL still holds to draw goes first, so the order stays.
+    SDL_RenderFlush(renderer_);
+    const PixelRect& top = clips_.back();
+    const SDL_Rect clip{top.x, top.y, top.w, top.h};
+    for (int i = 0; i < indexCount; i += 3) {
+        const SDL_Vertex &v0 = vertices[indices[i]], &v1 = vertices[indices[i + 1]],
+                         &v2 = vertices[indices[i + 2]];
+        drawTriangleStraight(*source, corner(v0), corner(v1), corner(v2), *softwareSurface_, clip,
+                             v0.color.r, v0.color.g, v0.color.b, v0.color.a, blend);
+    }
+    return true;
 }
 
 bool SdlRenderBackend::coversTargetOpaquely(const SDL_Vertex* q) const {

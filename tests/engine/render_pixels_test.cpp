@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <random>
 
 #include <SDL.h>
 
@@ -320,6 +322,99 @@ TEST(RenderPixels, DrawingStraightIntoTheSoftwareSurfaceMatchesSdl) {
     EXPECT_TRUE(near(designPixel(straight, {402, 420}), {180, 190, 128, 255}, 0))
         << str(designPixel(straight, {402, 420}));
     EXPECT_TRUE(near(designPixel(straight, {399, 420}), kWhite, 0));
+}
+
+// Draws part of a picture turned by an angle and tinted, cut by a clip.
+class TurnedUnderClipProbe : public engine::Node {
+  public:
+    explicit TurnedUnderClipProbe(engine::Ref<engine::Texture> texture)
+        : texture_(std::move(texture)) {}
+    void draw(engine::DrawContext& ctx, const engine::Affine& t) override {
+        ctx.pushClip(engine::Rect(600, 600, 45, 38), t);
+        const float turn = 0.6f;
+        const engine::Affine turned{std::cos(turn), -std::sin(turn), std::sin(turn),
+                                    std::cos(turn), 610.3f,          640.6f};
+        ctx.texturedQuad(texture_.get(), engine::Rect(-20, -20, 40, 40),
+                         engine::Rect(0.25f, 0.125f, 0.5f, 0.75f), t * turned,
+                         {200, 120, 255, 230});
+        ctx.popClip();
+    }
+
+  private:
+    engine::Ref<engine::Texture> texture_;
+};
+
+TEST(RenderPixels, TurnedPicturesDrawnStraightMatchSdl) {
+    // SDL draws a turned picture as two triangles; drawn straight, every pixel must be its: the
+    // same pixels covered along every kind of edge, the same texel for each, the same blend.
+    engine::Ref<engine::Texture> picture = gradientTexture(48, 48);
+    engine::Ref<engine::Texture> glow = gradientTexture(40, 40, 6);
+    engine::Ref<engine::Texture> wide = gradientTexture(51, 9, 5);
+    HeadlessScene run([&](engine::Scene& scene) {
+        scene.addChild(backdrop(kWhite));
+        struct Variant {
+            float rotation, scaleX, scaleY;
+            engine::Color3 tint;
+            std::uint8_t opacity;
+        };
+        const engine::Color3 plain{255, 255, 255}, ink{108, 51, 101};
+        int n = 0;
+        for (const auto& texture : {picture, glow, wide}) {
+            for (const Variant& v :
+                 {Variant{7, 1, 1, plain, 255}, Variant{30, 1, 1, ink, 255},
+                  Variant{45, 0.88f, 0.88f, plain, 255}, Variant{89.5f, 1, 1, plain, 140},
+                  Variant{133, 1.7f, 1, ink, 90}, Variant{200, 0.4f, 0.4f, plain, 255},
+                  Variant{271, 1, 2.2f, plain, 255}, Variant{333.3f, -1, 1, plain, 255},
+                  Variant{-12.5f, 1, -1, ink, 200}}) {
+                auto s = engine::Sprite::createWithTexture(texture);
+                s->setPosition(60.0f + 75.0f * static_cast<float>(n % 9) + 0.37f * n,
+                               150.0f + 120.0f * static_cast<float>(n / 9) + 0.61f * n);
+                s->setRotation(v.rotation);
+                s->setScale(v.scaleX, v.scaleY);
+                s->setColor(v.tint);
+                s->setOpacity(v.opacity);
+                scene.addChild(s);
+                ++n;
+            }
+            // Cut by each edge of the frame.
+            for (Vec2 at :
+                 {Vec2{3.5f, 700}, Vec2{717.25f, 760}, Vec2{360, 1.5f}, Vec2{420.75f, 1278.5f}}) {
+                auto s = engine::Sprite::createWithTexture(texture);
+                s->setPosition(at.x, at.y);
+                s->setRotation(21);
+                scene.addChild(s);
+            }
+        }
+        // Overlapping, so a pixel drawn twice along a shared edge would show.
+        for (int i = 0; i < 4; ++i) {
+            auto s = engine::Sprite::createWithTexture(glow);
+            s->setPosition(300.5f + 9 * i, 900.25f);
+            s->setRotation(17.0f * i + 3);
+            s->setOpacity(170);
+            scene.addChild(s);
+        }
+        scene.addChild(engine::make<TurnedUnderClipProbe>(picture));
+        // And a crowd at places, turns, sizes, mirrorings, tints and fades drawn by lot.
+        std::mt19937 lot(16);
+        std::uniform_real_distribution<float> unit(0, 1);
+        const auto byte = [&] { return static_cast<std::uint8_t>(lot() % 256); };
+        for (int i = 0; i < 150; ++i) {
+            auto s = engine::Sprite::createWithTexture(i % 3 == 0   ? picture
+                                                       : i % 3 == 1 ? glow
+                                                                    : wide);
+            s->setPosition(-50 + unit(lot) * 820, -50 + unit(lot) * 1380);
+            s->setRotation(unit(lot) * 720 - 360);
+            s->setScale(unit(lot) * 3 - 1, unit(lot) * 3 - 1);
+            if (lot() % 2) s->setColor({byte(), byte(), byte()});
+            if (lot() % 2) s->setOpacity(byte());
+            scene.addChild(s);
+        }
+    });
+    platform::SdlRenderBackend& backend = run.platform().renderBackend();
+    backend.setFastPaths(false);
+    const engine::Image throughSdl = run.capture();
+    backend.setFastPaths(true);
+    EXPECT_EQ(test_support::whereFramesDiffer(throughSdl, run.capture()), "");
 }
 
 // Fills the whole frame opaquely, but under a clip.
