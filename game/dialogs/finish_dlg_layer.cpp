@@ -5,9 +5,7 @@
 #include <cstdlib>
 
 #include "engine/action/actions.h"
-#include "engine/media/audio.h"
 #include "engine/scene/label.h"
-#include "engine/scene/menu.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/store/settings_store.h"
@@ -25,7 +23,6 @@ namespace {
 
 constexpr engine::Color4 kDimColor{56, 56, 56, 180};
 constexpr int kQuizPassCount = 80;
-constexpr const char* kMusic = "finishDlg.mp3";
 
 // Digits of "num.png": cells of 48 x 60 from the character '.'.
 engine::Ref<engine::DigitLabel> digitLabel(const std::string& text) {
@@ -76,24 +73,17 @@ bool FinishDlgLayer::init() {
     saveData();
 
     const bool toStage = bQuestionPass && paraQu.passNum > 99;
-    auto back = buttons_.button("dlg_return_btn.png", "dlg_return_btn2.png",
-                                [this, toStage](engine::MenuItem* sender) {
-                                    if (toStage) {
-                                        jumpToStage(sender);
-                                    } else {
-                                        jumpToTitle(sender);
-                                    }
-                                });
-    auto again = buttons_.button("dlg_restart_btn.png", "dlg_restart_btn2.png",
-                                 [this](engine::MenuItem* sender) { renewGame(sender); });
-    auto next = buttons_.button(g_resdir + "dlg_next_btn.png", g_resdir + "dlg_next_btn2.png",
-                                [this](engine::MenuItem* sender) { nextGame(sender); });
-    if (lost || toStage) next->setVisible(false);
-    auto menu = engine::Menu::create({back, again, next});
-    menu->setPosition(480, 210);
-    menu->alignItemsHorizontally(20);
-    bg->addChild(menu);
-    buttons_.attach(menu.get());
+    g_addFinishDlgButtons(
+        bg, buttons_, {480, 210},
+        {[this, toStage](engine::MenuItem* sender) {
+             if (toStage) {
+                 jumpToStage(sender);
+             } else {
+                 jumpToTitle(sender);
+             }
+         },
+         [this](engine::MenuItem* sender) { renewGame(sender); },
+         [this](engine::MenuItem* sender) { nextGame(sender); }, !lost && !toStage});
 
     const long r = lrand48();
     const int finishedPass = bQuestionPass ? paraQu.passNum : para.passNum;
@@ -112,13 +102,11 @@ bool FinishDlgLayer::init() {
 
 void FinishDlgLayer::onEnter() {
     engine::ColorLayer::onEnter();
-    g_playBgMusic(kMusic);
+    g_playFinishDlgMusic();
 }
 
 void FinishDlgLayer::onExit() {
-    // Only the dialog's own track: the screen that replaces the play layer has started its
-    // music by the time the fade ends and the dialog leaves.
-    if (g_bgName == kMusic) engine::audio().stopMusic();
+    g_stopFinishDlgMusic();
     engine::ColorLayer::onExit();
 }
 
