@@ -4,6 +4,7 @@
 #include "engine/media/audio.h"
 #include "game/app/content_loading.h"
 #include "game/app/globals.h"
+#include "game/app/screen_links.h"
 #include "game/screens/start_layer.h"
 
 namespace {
@@ -36,8 +37,7 @@ bool GameApplication::didFinishLaunching() {
     g_setDefaultUserData();
     g_readUserData();
 
-    g_startScene = engine::Scene::create();
-    if (auto layer = StartLayer::create()) g_startScene->addChild(layer);
+    g_startScene = g_sceneWithLayer(StartLayer::create());
     director.runWithScene(g_startScene);
     launched_ = true;
     return true;

@@ -64,9 +64,7 @@ void SelectGame::handleSel(engine::MenuItem* sender) {
     g_playSound("btn_click.mp3");
     const int tag = sender->tag();
     if (tag == kPoemTag) {
-        auto scene = engine::Scene::create();
-        if (auto layer = SelectPassLayer::create()) scene->addChild(layer);
-        g_fadeToScene(scene);
+        g_fadeToLayer(SelectPassLayer::create());
     } else if (tag >= kFillInTag && tag <= kRiddleTag) {
         g_fadeToScene(g_createLevelMapScene(tag - 1000));
     }

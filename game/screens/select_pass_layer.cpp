@@ -68,9 +68,7 @@ void SelectPassLayer::handleSel(engine::MenuItem* sender) {
 
 void SelectPassLayer::mykeyBackClicked() {
     g_playSound("btn_click.mp3");
-    auto scene = engine::Scene::create();
-    if (auto layer = SelectGame::create()) scene->addChild(layer);
-    g_fadeToScene(scene);
+    g_fadeToLayer(SelectGame::create());
 }
 
 void SelectPassLayer::keyBackClickedProcess(int keyCode) {

@@ -105,9 +105,7 @@ void StartLayer::onEnter() {
 }
 
 void StartLayer::StartGame(engine::MenuItem*) {
-    auto scene = engine::Scene::create();
-    if (auto layer = SelectGame::create()) scene->addChild(layer);
-    g_fadeToScene(scene);
+    g_fadeToLayer(SelectGame::create());
 }
 
 void StartLayer::marketClick(engine::MenuItem*) {
