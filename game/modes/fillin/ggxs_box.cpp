@@ -1,6 +1,5 @@
 #include "game/modes/fillin/ggxs_box.h"
 
-#include "engine/action/actions.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "game/app/globals.h"
@@ -40,13 +39,7 @@ void ggxs_Box::updateDisplayTxtForSelected(const char* text) {
 void ggxs_Box::setSelectedState(bool selected, bool animate) {
     bSelected = selected;
     ggxs_GameLayer* layer = fillInLayer();
-    if (animate && layer) {
-        auto focus = engine::Sprite::create("focus.png");
-        focus->setPosition(position());
-        layer->addChild(focus);
-        focus->runAction(engine::Sequence::create(
-            {engine::ScaleBy::create(0.4f, 3.0f), engine::RemoveSelf::create()}));
-    }
+    if (animate && layer) playFocusRing(layer);
     engine::Node* picture = background();
     if (picture) picture->removeChildByTag(kSelectionMarkTag);
     if (selected) {

@@ -95,13 +95,7 @@ void Box::setCharVisiable(bool visible) {
 
 void Box::setSelectedState(bool selected, bool withEffect) {
     bSelected = selected;
-    if (withEffect && g_mainlayer) {
-        auto focus = engine::Sprite::create("focus.png");
-        focus->setPosition(position());
-        g_mainlayer->addChild(focus);
-        focus->runAction(engine::Sequence::create(
-            {engine::ScaleBy::create(0.4f, 3.0f), engine::RemoveSelf::create()}));
-    }
+    if (withEffect && g_mainlayer) playFocusRing(g_mainlayer);
     engine::Node* bg = background();
     if (!bg) return;
     bg->removeChildByTag(kSelectionMarkTag);
@@ -110,6 +104,14 @@ void Box::setSelectedState(bool selected, bool withEffect) {
         mark->setPosition(42, 42);
         bg->addChild(mark, 0, kSelectionMarkTag);
     }
+}
+
+void Box::playFocusRing(engine::Node* layer) const {
+    auto focus = engine::Sprite::create("focus.png");
+    focus->setPosition(position());
+    layer->addChild(focus);
+    focus->runAction(engine::Sequence::create(
+        {engine::ScaleBy::create(0.4f, 3.0f), engine::RemoveSelf::create()}));
 }
 
 void Box::setState(BOX_STATE newState) {

@@ -81,4 +81,7 @@ class Box : public engine::MenuItemSprite {
     // The play layer a tile belongs to: the parent of its menu. Null off the board.
     GameLayer* playLayer() const;
     engine::Node* background() const { return getChildByTag(kBackgroundTag); }
+    // The ring "focus.png" that widens from the tile and is gone in 0.4 s, the mark of a tap;
+    // drawn on `layer`, the play layer, above the board.
+    void playFocusRing(engine::Node* layer) const;
 };
