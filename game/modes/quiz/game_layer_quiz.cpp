@@ -26,6 +26,15 @@ engine::Ref<engine::Action> easeTo(float seconds, Vec2 to) {
     return engine::EaseExponentialOut::create(engine::MoveTo::create(seconds, to));
 }
 
+// The finish dialog of a quiz pass, won or lost; one at a time.
+void openQuizFinishDlg(GameLayer& layer, bool gameOver) {
+    if (layer.getChildByTag(GameLayer::kFinishDlgTag)) return;
+    auto dlg = engine::make<FinishDlgLayer>(
+        FINISH_DLG_PARA_QU{layer.grade, layer.passNum, layer.falseCount, gameOver}, true);
+    dlg->init();
+    layer.addChild(dlg, kQuizDialogZ, GameLayer::kFinishDlgTag);
+}
+
 }  // namespace
 
 void GameLayer::createQuestionTiMu() {
@@ -150,18 +159,10 @@ void GameLayer::continueQuestion(engine::MenuItem*) {
 
 void GameLayer::showFinishDlgForQuestionPass() {
     g_playSound("finish.mp3");
-    if (getChildByTag(kFinishDlgTag)) return;
-    auto dlg =
-        engine::make<FinishDlgLayer>(FINISH_DLG_PARA_QU{grade, passNum, falseCount, false}, true);
-    dlg->init();
-    addChild(dlg, kQuizDialogZ, kFinishDlgTag);
+    openQuizFinishDlg(*this, false);
 }
 
 void GameLayer::showGameOverDlgForQuestionPass() {
     g_playSound("gameover.mp3");
-    if (getChildByTag(kFinishDlgTag)) return;
-    auto dlg =
-        engine::make<FinishDlgLayer>(FINISH_DLG_PARA_QU{grade, passNum, falseCount, true}, true);
-    dlg->init();
-    addChild(dlg, kQuizDialogZ, kFinishDlgTag);
+    openQuizFinishDlg(*this, true);
 }
