@@ -13,35 +13,32 @@ Action* ActionManager::add(Ref<Action> action, Node* target, bool paused) {
     return raw;
 }
 
-void ActionManager::remove(Action* action) {
+// Ends the live entries that `matches` picks, or only the first of them; frees them at once
+// unless a tick is under way.
+template <typename Match>
+void ActionManager::endWhere(Match matches, bool firstOnly) {
     for (auto& e : entries_) {
-        if (e.action.get() == action && !e.dead) {
-            e.dead = true;
-            e.action->stop();
-        }
+        if (e.dead || !matches(e)) continue;
+        e.dead = true;
+        e.action->stop();
+        if (firstOnly) break;
     }
     if (!ticking_) purge();
+}
+
+void ActionManager::remove(Action* action) {
+    endWhere([action](const Entry& e) { return e.action.get() == action; }, false);
 }
 
 void ActionManager::removeAllFrom(Node* target) {
-    for (auto& e : entries_) {
-        if (e.target.get() == target && !e.dead) {
-            e.dead = true;
-            e.action->stop();
-        }
-    }
-    if (!ticking_) purge();
+    endWhere([target](const Entry& e) { return e.target.get() == target; }, false);
 }
 
 void ActionManager::removeByTag(int tag, Node* target) {
-    for (auto& e : entries_) {
-        if (e.target.get() == target && !e.dead && e.action->tag() == tag) {
-            e.dead = true;
-            e.action->stop();
-            break;
-        }
-    }
-    if (!ticking_) purge();
+    auto tagged = [tag, target](const Entry& e) {
+        return e.target.get() == target && e.action->tag() == tag;
+    };
+    endWhere(tagged, true);
 }
 
 Action* ActionManager::findByTag(int tag, const Node* target) const {

@@ -31,6 +31,8 @@ class ActionManager {
     };
     std::vector<Entry> entries_;
     int ticking_ = 0;
+    template <typename Match>
+    void endWhere(Match matches, bool firstOnly);
     void purge();
 };
 
