@@ -199,6 +199,20 @@ const Fault kFaults[] = {
              "UPDATE poems_tb SET review = review || '钱起字仲文，吴兴人。' WHERE author = '钱起'");
      },
      "mesk: restated-note: grade "},
+    {"quote_written_otherwise",
+     [](const fs::path& a) {
+         sql(a / "tr/mesk_tr",
+             "UPDATE question_tb SET review = replace(review, '牀前明月光', '床前明月光')");
+     },
+     "tr/mesk_tr: traditional-quote: question_tb row 1 quotes \"床前明月光\" as \"床前明月光\", "
+     "the board writes \"牀前明月光\""},
+    {"half_width_bracket",
+     [](const fs::path& a) {
+         sql(a / "mesk",
+             "UPDATE poems_tb SET explain_more = explain_more || '胡骑(敌军)' "
+             "WHERE id = 3");
+     },
+     "mesk: half-width-mark: poems_tb row 3 holds \"(\""},
     {"partial_long_poem",
      [](const fs::path& a) {
          sql(a / "mesk",

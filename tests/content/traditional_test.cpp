@@ -79,6 +79,50 @@ TEST_F(TraditionalCopy, TheSourceSettlesALineAndWhatNothingSettlesIsListed) {
     EXPECT_EQ(t.unsettled().size(), 1u);
 }
 
+TEST_F(TraditionalCopy, ProseTakesTheFormsOfTheTraditionalTextItWasMadeFrom) {
+    struct Case {
+        const char* simplified;
+        const char* traditional;  // OpenCC alone: in the comment
+    };
+    const Case cases[] = {
+        {"后读之，矍然叹曰", "后讀之，矍然嘆曰"},  // 後讀之: 后 is the empress
+        {"岭南一云鄱阳，一云剑浦人。", "嶺南一云鄱陽，一云劍浦人。"},      // 一雲: "one says"
+        {"刘瞻镇北门，辟为从事", "劉瞻鎮北門，辟爲從事"},                  // 闢: 辟 "to appoint"
+        {"兄之咸、之贲皆有文名", "兄之咸、之賁皆有文名"},                  // 之鹹: a name
+        {"弱冠知名，初征，令与杨炯分直", "弱冠知名，初徵，令與楊炯分直"},  // 初征: summoned
+    };
+    const std::string source =
+        "劉瞻鎮北門，辟爲從事。王之渙，兄之咸、之賁皆有文名。陳陶，嶺南一云鄱陽，一云劍浦人。"
+        "楊炯，弱冠知名，初徵，令與楊炯分直。后讀之，矍然歎曰";
+    content::Traditional alone = copy(), learnt = copy();
+    learnt.learnProse(toSimplified_->sameLength(source), source);
+    for (const Case& c : cases) {
+        EXPECT_NE(alone.text(c.simplified), c.traditional) << c.simplified;
+        EXPECT_EQ(learnt.text(c.simplified), c.traditional) << c.simplified;
+    }
+    // Only a traditional form of our character is taken: a passage whose character there is
+    // another (an editors' change, a misaligned text) leaves OpenCC's.
+    content::Traditional other = copy();
+    other.learnProse("岭南一云鄱阳", "嶺南一運鄱陽");
+    EXPECT_EQ(other.text("岭南一云鄱阳"), alone.text("岭南一云鄱阳"));
+    // Text that no passage holds is OpenCC's.
+    EXPECT_EQ(learnt.text("天下一云"), alone.text("天下一云"));
+}
+
+TEST_F(TraditionalCopy, ProseQuotingALineWritesItAsTheBoardDoes) {
+    content::Traditional t = copy();
+    std::u32string source = U"天靜無風聲更乾";
+    t.learn("天静无风声更干。", source);
+    std::string board = t.line("天静无风声更干。", "夜泊");
+    ASSERT_EQ(board, "天靜無風聲更乾。");
+    // In a quiz explanation, with its mark or without it (a question quotes a line bare).
+    EXPECT_EQ(t.text("出自《夜泊》：“天静无风声更干。”"), "出自《夜泊》：“天靜無風聲更乾。”");
+    EXPECT_EQ(t.text("“天静无风声更干”的上一句是？"), "“天靜無風聲更乾”的上一句是？");
+    // OpenCC alone reads 更幹 there.
+    EXPECT_EQ(copy().text("“天静无风声更干”"), "“天靜無風聲更幹”");
+    EXPECT_TRUE(t.unsettled().empty());
+}
+
 TEST_F(TraditionalCopy, TheSimplifiedTableMendsWhatOpenCCGetsWrong) {
     content::PhraseTable table(content::readSimplifiedTable(std::string(POEMGRID_SOURCE_DIR) +
                                                             "/tools/content/simplified.txt"));

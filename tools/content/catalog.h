@@ -81,6 +81,8 @@ struct Catalog {
     // Filled from the second corpus once the catalogue is made (see source_notes.h).
     std::map<const Poem*, PoemFacts> facts;
     std::map<std::string, std::string> biographies;  // author: a short biography, simplified
+    // author: the whole biography it was cut from, in the source's traditional characters
+    std::map<std::string, std::string> biographySources;
     // Per clause, per ideograph: the traditional source's own character, 0 where none.
     std::map<const Poem*, std::vector<std::u32string>> sourceTraditional;
 

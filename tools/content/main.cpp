@@ -161,6 +161,12 @@ void build(const Options& opt) {
     for (const auto& [poem, clauses] : catalog.sourceTraditional)
         for (size_t k = 0; k < clauses.size() && k < poem->clauses.size(); ++k)
             traditionalCopy.learn(poem->clauses[k], clauses[k]);
+    for (const auto& [author, source] : catalog.biographySources) {
+        std::string simplifiedSource = simplifiedPhrases.convert(source, simplified);
+        if (utf8Length(simplifiedSource) != utf8Length(source))
+            simplifiedSource = simplified.sameLength(source);
+        traditionalCopy.learnProse(simplifiedSource, source);
+    }
     writeDatabase(catalog, (tmp / "mesk").string(), nullptr);
     writeDatabase(catalog, (tmp / "tr/mesk_tr").string(), &traditionalCopy);
     writeFile(tmp / "strData.xml", stringsDocument(catalog, nullptr));

@@ -207,7 +207,9 @@ void addSourceNotes(Catalog& catalog, const CrossCheck& check, const SecondCorpu
         }
         if (!chosen) continue;
         std::string bio = shortBiography(simplifiedPhrases.convert(chosen->text, simplify), 150);
-        if (!bio.empty()) catalog.biographies[p.author] = bio;
+        if (bio.empty()) continue;
+        catalog.biographies[p.author] = bio;
+        catalog.biographySources[p.author] = withEditorsReadings(clean(chosen->text));
     }
     for (size_t k = 0; k < list.size(); ++k)
         if (list[k].field == "prologue" && !used[k])

@@ -11,7 +11,10 @@
 // The traditional copy. A poem line is taken from the traditional source wherever the
 // cross-check aligned it; everything else goes through OpenCC with a phrase table of ours in
 // front (征人, 长干, 钟山, 余 as "I" …). Characters with more than one traditional form that
-// neither the source, our table nor one of OpenCC's phrases settled are listed.
+// neither the source, our table nor one of OpenCC's phrases settled are listed. Prose that
+// quotes a poem line writes it as the line is written, and prose taken from a traditional
+// source (a biography) takes the source's own forms (后 the empress, 一云 "one says", 辟 "to
+// appoint").
 namespace content {
 
 // The simplified characters that stand for two or more traditional ones (干: 乾 幹 干).
@@ -33,6 +36,9 @@ class Traditional {
     // Remembers a poem line's source characters, so that the same line met again (as a quiz
     // option, a fill-in answer) is written the same way.
     void learn(const std::string& simplified, const std::u32string& source);
+    // Remembers a passage of traditional prose and its simplified text (of the same number of
+    // characters), so that prose made from it (a biography, a riddle clue) takes its forms.
+    void learnProse(const std::string& simplified, const std::string& source);
     std::string chars(const std::string& simplified) const {
         return toTraditional_.sameLength(simplified);
     }
@@ -41,10 +47,25 @@ class Traditional {
     const std::vector<std::string>& unsettled() const { return unsettled_; }
 
   private:
+    // Our table's pieces converted, character by character, and which the table settled.
+    void convertPieces(const std::string& simplified, std::vector<std::string>& converted,
+                       std::vector<bool>& byTable) const;
+    // The learned line a run of prose ideographs quotes (its text with its mark), or empty.
+    std::string quotedLine(const std::string& run) const;
+    // The source's character at ours[at], from a learned passage holding the text around it,
+    // or empty.
+    std::string proseSource(const std::vector<std::string>& ours, size_t at) const;
+
     const Converter& toTraditional_;
     const Converter& toSimplified_;
     PhraseTable phrases_;
     std::map<std::string, std::u32string> learned_;
+    struct Passage {
+        std::vector<std::string> simplified, source;
+    };
+    std::vector<Passage> passages_;
+    // The first four simplified characters of every place in a passage: (passage, place).
+    std::map<std::string, std::vector<std::pair<size_t, size_t>>> passageIndex_;
     mutable std::vector<std::string> unsettled_;
     mutable std::set<std::string> seen_;
 };

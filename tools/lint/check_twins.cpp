@@ -1,10 +1,15 @@
 // The traditional set is the simplified set's twin: the same rows in the same order, every
-// board line, option and answer of the same length, the same marks and the same answers.
+// board line, option and answer of the same length, the same marks and the same answers; prose
+// that quotes a board line writes it as the board does. Neither set's texts hold a half-width
+// mark.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
+#include "tools/content/text_util.h"
 #include "tools/lint/checks.h"
 
 namespace lint {
@@ -47,7 +52,122 @@ std::map<std::string, std::string> dictionary(const std::string& path) {
     return out;
 }
 
+// The prose columns of each table, by position in the row of "select *".
+struct ProseColumns {
+    const char* table;
+    std::vector<int> columns;
+};
+const ProseColumns kProse[] = {
+    {"poem_tb", {6, 7, 8}},  {"sckp_tb", {4}},       {"poems_tb", {4, 5}},
+    {"question_tb", {1, 4}}, {"ggxs_tb", {6, 7, 8}},
+};
+
+std::string withoutMark(const std::string& line) {
+    std::vector<std::string> cs = content::utf8Chars(line);
+    if (!cs.empty() && content::isBoardMark(cs.back())) cs.pop_back();
+    return content::join(cs, "");
+}
+
+// A board line, simplified, and the ways the traditional set writes it.
+using Quotes = std::map<std::string, std::set<std::string>>;
+
+Quotes boardLines(const std::string& simplified, const std::string& traditional) {
+    Quotes out;
+    for (const char* table : {"poem_tb", "sckp_tb"}) {
+        std::string sql = std::string("select content from ") + table + " order by id";
+        Rows a = rows(simplified, sql), b = rows(traditional, sql);
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            std::vector<std::string> x = splitLikeGame(a[i][0], "|"),
+                                     y = splitLikeGame(b[i][0], "|");
+            for (size_t k = 0; k < x.size() && k < y.size(); ++k)
+                out[withoutMark(x[k])].insert(withoutMark(y[k]));
+        }
+    }
+    return out;
+}
+
+// Every run of ideographs in the simplified prose that is a board line reads in the
+// traditional prose as the board writes it.
+void quotes(const Quotes& lines, const std::string& file, const std::string& at,
+            const std::string& simplified, const std::string& traditional, Report& report) {
+    std::vector<std::string> a = content::utf8Chars(simplified),
+                             b = content::utf8Chars(traditional);
+    if (a.size() != b.size()) return;
+    for (size_t start = 0; start < a.size();) {
+        size_t end = start;
+        while (end < a.size() && content::isHan(a[end])) ++end;
+        if (end == start) {
+            ++start;
+            continue;
+        }
+        auto piece = [&](const std::vector<std::string>& cs) {
+            return content::join(std::vector<std::string>(cs.begin() + static_cast<long>(start),
+                                                          cs.begin() + static_cast<long>(end)),
+                                 "");
+        };
+        auto it = end - start >= 3 ? lines.find(piece(a)) : lines.end();
+        if (it != lines.end() && !it->second.count(piece(b)))
+            report.problem(file, "traditional-quote",
+                           at + " quotes \"" + piece(a) + "\" as \"" + piece(b) +
+                               "\", the board writes \"" + *it->second.begin() + "\"");
+        start = end;
+    }
+}
+
+// A half-width mark in a text meant for the screen: "胡骑(敌军)". Digits, the line separator
+// and line ends are the only ASCII a text holds.
+void marks(const std::string& file, const std::string& at, const std::string& text,
+           Report& report) {
+    std::vector<std::string> cs = content::utf8Chars(text);
+    for (size_t i = 0; i < cs.size(); ++i) {
+        char c = cs[i][0];
+        if (cs[i].size() > 1 || (c >= '0' && c <= '9') || c == '|' || c == '\n') continue;
+        size_t from = i >= 8 ? i - 8 : 0, to = std::min(cs.size(), i + 8);
+        report.problem(
+            file, "half-width-mark",
+            at + " holds \"" + cs[i] + "\" in \"" +
+                content::join(std::vector<std::string>(cs.begin() + static_cast<long>(from),
+                                                       cs.begin() + static_cast<long>(to)),
+                              "") +
+                "\"");
+        return;
+    }
+}
+
 }  // namespace
+
+void checkTexts(const std::string& assets, Report& report) {
+    const std::string simplified = assets + "/mesk", traditional = assets + "/tr/mesk_tr";
+    if (!std::filesystem::exists(simplified) || !std::filesystem::exists(traditional)) return;
+    Quotes lines = boardLines(simplified, traditional);
+    for (const char* table : {"poem_tb", "sckp_tb", "poems_tb", "question_tb", "ggxs_tb"}) {
+        std::string sql = std::string("select * from ") + table + " order by id";
+        Rows a = rows(simplified, sql), b = rows(traditional, sql);
+        for (size_t i = 0; i < a.size(); ++i) {
+            std::string at = std::string(table) + " row " + std::to_string(i + 1);
+            for (size_t c = 0; c < a[i].size(); ++c) {
+                marks("mesk", at, a[i][c], report);
+                if (i < b.size() && c < b[i].size()) marks("tr/mesk_tr", at, b[i][c], report);
+            }
+            if (i >= b.size()) continue;
+            for (const ProseColumns& p : kProse)
+                if (p.table == std::string(table))
+                    for (int c : p.columns)
+                        if (static_cast<size_t>(c) < a[i].size() &&
+                            static_cast<size_t>(c) < b[i].size())
+                            quotes(lines, "tr/mesk_tr", at, a[i][c], b[i][c], report);
+        }
+    }
+    for (const char* name : {"strData.xml", "tr/strData.xml", "clsrw/dicData.xml"})
+        for (const auto& [key, value] : dictionary(assets + "/" + name))
+            marks(name, key, value, report);
+    std::map<std::string, std::string> a = dictionary(assets + "/clsrw/dicData.xml"),
+                                       b = dictionary(assets + "/clsrw/dicData_tr.xml");
+    for (const auto& [key, value] : b) {
+        marks("clsrw/dicData_tr.xml", key, value, report);
+        if (a.count(key)) quotes(lines, "clsrw/dicData_tr.xml", key, a[key], value, report);
+    }
+}
 
 void checkTwins(const std::string& assets, Report& report) {
     const std::string simplified = assets + "/mesk", traditional = assets + "/tr/mesk_tr";
