@@ -386,6 +386,37 @@ TEST_F(QuizTest, ASecondTapOnNextDuringTheSlideOutDoesNothing) {
     EXPECT_EQ(quiz->passNum, 3);
 }
 
+TEST_F(QuizTest, AButtonPressedBeforeTheSlideInEndsLeavesNoRatingPromptOverTheNextPass) {
+    // The seed whose first number leaves 1 on division by 8: the dialog will ask for a rating.
+    long seed = 0;
+    for (;; ++seed) {
+        srand48(seed);
+        if (lrand48() % 8 == 1) break;
+    }
+    for (int button : {2, 1}) {
+        SCOPED_TRACE(button == 2 ? "next" : "play again");
+        g_userData.bGoodMark = false;
+        g_userData.ddrlPassNum = 6;
+        GameLayer* quiz = startPass(5);
+        answerRightAndContinue(4);
+        answerRight();
+        srand48(seed);
+        pressContinue(false);
+        ASSERT_NE(dialog(), nullptr);
+        // The buttons are all but in place; the slide-in ends 0.3 s later.
+        game().wait(2.2);
+        game().tap(dialogButton(button)->worldAnchorPosition());
+        game().wait(0.8);
+        ASSERT_EQ(dialog(), nullptr);
+        EXPECT_EQ(quiz->passNum, button == 2 ? 6 : 5);
+        EXPECT_EQ(quiz->getChildByTag(GameLayer::kGoodMarkDlgTag), nullptr);
+        EXPECT_EQ(game().findByClass("SimpleDlgLayer"), nullptr);
+        settleOptions();
+        answerRight();
+        EXPECT_FALSE(quiz->bCanAnswer) << "the new pass takes the player's answer";
+    }
+}
+
 TEST_F(QuizTest, BackButtonAndBackKeyReturnToTheQuizMap) {
     for (bool useKey : {false, true}) {
         GameLayer* quiz = startPass(1);

@@ -229,5 +229,11 @@ int GameLayer::getFalseBoxNum() {
 
 void GameLayer::showGoodMarkDlg() {
     if (getChildByTag(kGoodMarkDlgTag)) return;
+    // The finish dialog asks once it has slid in; a player who pressed play again or next
+    // before that has left it, and the prompt would cover the pass being dealt.
+    if (engine::Node* dlg = getChildByTag(kFinishDlgTag);
+        dlg && dlg->getActionByTag(kSlideOutActionTag)) {
+        return;
+    }
     addChild(SimpleDlgLayer::create(), 666, kGoodMarkDlgTag);
 }
