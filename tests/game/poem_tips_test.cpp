@@ -149,6 +149,25 @@ TEST_F(PoemTipsTest, TitleOfALongPoemSitsHigher) {
     EXPECT_EQ(layer->getChildByTag(223), nullptr);
 }
 
+TEST_F(PoemTipsTest, ATitleTooLongForOneLineIsSetSmallerAndKeepsTheNameWhole) {
+    // At the usual size the author's name would break in two, its end over the top row.
+    g_userData.allScore = 5;
+    PoemTableRow row = gridPoem(8, 8, "登柳州城楼寄漳汀封连四州刺史");
+    row.author = "柳宗元";
+    setPoems({row});
+    GameLayer* layer = startSettledPass(4, 1);
+    tap(kTitleTip);
+    wait(1.2);
+    auto* title = dynamic_cast<engine::Label*>(layer->getChildByTag(223));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->string(), "登柳州城楼寄漳汀封连四州刺史      柳宗元");
+    EXPECT_EQ(title->layout().lines.size(), 1u);
+    EXPECT_LT(title->fontSize(), 36);
+    EXPECT_GE(title->fontSize(), 30);
+    EXPECT_EQ(title->dimensions(), (engine::Size{661.5f, 120}));
+    EXPECT_EQ(title->position(), engine::Vec2(360, 780));
+}
+
 TEST_F(PoemTipsTest, MeaningTipCostsTwoAndShowsTheExplanation) {
     GameLayer* layer = pass(2);
     tap(kMeanTip);

@@ -22,6 +22,8 @@ namespace {
 constexpr int kTitleTipCost = 1;
 constexpr int kMeanTipCost = 2;
 constexpr int kSearchTipCost = 2;
+// The size the title tip goes down to before it lets a long title wrap.
+constexpr float kSmallestTitleSize = 28;
 constexpr engine::Color3 kMeaningTextColor{244, 245, 207};
 
 std::string decimal(int value) {
@@ -118,6 +120,10 @@ void GameLayer::titleTip(engine::MenuItem* sender) {
     auto label =
         engine::Label::create(text, "Arial", 36, engine::Size{661.5f, 120},
                               engine::HorizontalAlign::Center, engine::VerticalAlign::Center);
+    // A title too long for one line would break inside the author's name and push its end
+    // onto the board's top row; it is set a little smaller instead.
+    while (label->layout().lines.size() > 1 && label->fontSize() > kSmallestTitleSize)
+        label->setFontSize(label->fontSize() - 1);
     label->setColor(engine::colors::black);
     label->setPosition(-360, shici.lineNum <= 5 ? 750 : 780);
     addChild(label, 2, kTitleTipTag);
