@@ -219,10 +219,27 @@ SettingsFile::Survey SettingsFile::survey() {
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE) {
         out.reason = error();
-        const int primary = rc & 0xff;
-        out.kind = primary == SQLITE_NOTADB    ? Kind::NotDatabase
-                   : primary == SQLITE_CORRUPT ? Kind::Damaged
-                                               : Kind::Unreadable;
+        // Only a failure of the moment (a lock, the disk, memory, a file out of reach) leaves
+        // the file unread; anything else SQLite refuses in it, such as a header naming a format
+        // it does not know, is damage, and the rows behind it are salvaged.
+        switch (rc & 0xff) {
+            case SQLITE_NOTADB:
+                out.kind = Kind::NotDatabase;
+                break;
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+            case SQLITE_IOERR:
+            case SQLITE_CANTOPEN:
+            case SQLITE_NOMEM:
+            case SQLITE_PERM:
+            case SQLITE_AUTH:
+            case SQLITE_PROTOCOL:
+            case SQLITE_READONLY:
+                out.kind = Kind::Unreadable;
+                break;
+            default:
+                out.kind = Kind::Damaged;
+        }
         return out;
     }
     if (tables.empty()) {
@@ -251,10 +268,11 @@ SettingsFile::Survey SettingsFile::survey() {
     if (columns == std::vector<std::string>{"key", "type", "value"}) {
         out.rows =
             readRows("SELECT key, type, value FROM settings ORDER BY key", 0, 1, 2, complete);
-        // A file with a sound header and damaged pages may still read; only a check tells.
+        // A file with a sound header and damaged pages may still read; only a check tells, and
+        // only the full one sees rows out of key order, which later saves would not find.
         std::string verdict;
         if (complete) {
-            rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr);
+            rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &s, nullptr);
             if (rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
                 verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
             sqlite3_finalize(s);

@@ -110,6 +110,11 @@ void damageCells(const TempDir&, const std::string& path) {
     // Two entries of a leaf's list of cells: two rows.
     scribble(path, static_cast<std::size_t>(rowPages(path).at(2) - 1) * 4096 + 8 + 20, 4);
 }
+void damageHeader(const TempDir&, const std::string& path) {
+    seedStore(path);
+    // The header's schema format number: SQLite refuses the file as of an unknown format.
+    scribble(path, 44, 4);
+}
 void makeDirectory(const TempDir& dir, const std::string& path) {
     fs::create_directory(path);
     dir.write("settings.db/inside.txt", "someone's file");
@@ -210,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kSeededRows - 10, kSeededRows - 1, "salvaged into a fresh store", true},
         OpenCase{"damaged_cells", damageCells, FailingVfs::Access::Full, Mode::ReadWrite,
                  kSeededRows - 3, kSeededRows - 1, "salvaged into a fresh store", true},
+        OpenCase{"damaged_header", damageHeader, FailingVfs::Access::Full, Mode::ReadWrite,
+                 kSeededRows, kSeededRows, "salvaged into a fresh store", true},
         OpenCase{"damaged_read_only", damageLeaf, FailingVfs::Access::ReadOnly, Mode::ReadOnly, 200,
                  kSeededRows - 1, "salvaged for this run", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -292,3 +299,42 @@ TEST(StoreSettingsOpenTest, UnusablePathKeepsValuesInMemory) {
 }
 
 }  // namespace
+
+TEST(StoreSettingsOpenTest, ASaveOverARowOutOfKeyOrderIsReadBackAfterTheNextStart) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        SettingsStore::Batch all(store);
+        for (int i = 10; i < 30; ++i) store.setInt("key_" + std::to_string(i), i);
+        all.commit();
+        store.flush();
+    }
+    // One key rewritten in place so that its row stands out of key order. SQLite's quick check
+    // passes such a file, but a lookup of key_10 ... key_13 meets that row halfway and misses
+    // its own, so their save adds second rows after the old ones, which the next start read
+    // first: the save was lost.
+    std::string bytes = dir.read("settings.db");
+    const std::size_t at = bytes.find("key_14");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 6, "key_04");
+    dir.write("settings.db", bytes);
+
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    const std::vector<SettingsStore::Entry> read = store.all();
+    ASSERT_EQ(read.size(), 20u);
+    EXPECT_EQ(store.getInt("key_04", 0), 14);
+    {
+        SettingsStore::Batch save(store);
+        for (const SettingsStore::Entry& e : read) store.setInt(e.key, e.value + 100);
+        ASSERT_TRUE(save.commit());
+    }
+    store.close();
+
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.all().size(), 20u);
+    for (const SettingsStore::Entry& e : read)
+        EXPECT_EQ(store.getInt(e.key, 0), e.value + 100) << e.key;
+}
