@@ -422,8 +422,11 @@ SettingsFile::Opened SettingsFile::open(const std::string& path) {
     if (!f)
         return memoryOnly((existed ? "cannot read " : "cannot create ") + path + " (" + reason +
                           ")");
+    // Whether the disk lets the file be written, asked before anything is read: once SQLite has
+    // read a header that names versions it does not know, it refuses to write the file too.
+    const bool writable = f->writable();
     Survey found = f->survey();
-    if (found.kind == Kind::Unreadable && !f->writable()) {
+    if (found.kind == Kind::Unreadable && !writable) {
         // Read-only, a store in log mode cannot make the files its reader needs beside it;
         // the main file alone holds everything up to the last flush.
         std::string why;
@@ -434,7 +437,15 @@ SettingsFile::Opened SettingsFile::open(const std::string& path) {
             if (again.kind != Kind::Unreadable) f = std::move(frozen), found = std::move(again);
         }
     }
-    const bool writable = f->writable();
+    if (writable && !f->writable() &&
+        (found.kind == Kind::Ours || found.kind == Kind::OtherLayout ||
+         found.kind == Kind::Empty)) {
+        found.kind = Kind::Damaged;
+        found.reason = "its header forbids writing";
+    }
+    // A header SQLite refuses outright may stand before pages that still hold rows.
+    if (found.kind == Kind::NotDatabase && !salvageSettingsPages(readFile(path)).empty())
+        found.kind = Kind::Damaged;
 
     // Moves the file aside and starts a fresh store holding `rows`.
     auto startFresh = [&](const std::vector<Entry>& rows, std::string& keptAs) {

@@ -115,6 +115,16 @@ void damageHeader(const TempDir&, const std::string& path) {
     // The header's schema format number: SQLite refuses the file as of an unknown format.
     scribble(path, 44, 4);
 }
+void damageVersions(const TempDir&, const std::string& path) {
+    seedStore(path);
+    // The versions a reader and a writer need: no SQLite may read the file, or write it.
+    scribble(path, 18, 2);
+}
+void damageWriteVersion(const TempDir&, const std::string& path) {
+    seedStore(path);
+    // The version a writer needs: SQLite reads the file but will not write it.
+    scribble(path, 18, 1);
+}
 void makeDirectory(const TempDir& dir, const std::string& path) {
     fs::create_directory(path);
     dir.write("settings.db/inside.txt", "someone's file");
@@ -217,6 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
                  kSeededRows - 3, kSeededRows - 1, "salvaged into a fresh store", true},
         OpenCase{"damaged_header", damageHeader, FailingVfs::Access::Full, Mode::ReadWrite,
                  kSeededRows, kSeededRows, "salvaged into a fresh store", true},
+        OpenCase{"damaged_versions", damageVersions, FailingVfs::Access::Full, Mode::ReadWrite,
+                 kSeededRows, kSeededRows, "salvaged into a fresh store", true},
+        OpenCase{"damaged_write_version", damageWriteVersion, FailingVfs::Access::Full,
+                 Mode::ReadWrite, kSeededRows, kSeededRows, "salvaged into a fresh store", true},
         OpenCase{"damaged_read_only", damageLeaf, FailingVfs::Access::ReadOnly, Mode::ReadOnly, 200,
                  kSeededRows - 1, "salvaged for this run", false}),
     [](const auto& info) { return std::string(info.param.name); });
