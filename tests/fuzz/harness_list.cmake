@@ -1,10 +1,13 @@
 # Every fuzz harness: its folder under tests/fuzz (harness.cpp, seeds/, an optional dictionary
 # NAME.dict) and the libraries it links.
-set(POEMGRID_FUZZ_HARNESSES plist bitmap_font settings_pages)
+set(POEMGRID_FUZZ_HARNESSES plist bitmap_font settings_pages settings_values content_rows driver)
 
 set(POEMGRID_FUZZ_LINKS_plist engine)
 set(POEMGRID_FUZZ_LINKS_bitmap_font engine)
 set(POEMGRID_FUZZ_LINKS_settings_pages engine)
+set(POEMGRID_FUZZ_LINKS_settings_values engine)
+set(POEMGRID_FUZZ_LINKS_content_rows fuzz_content_readers)
+set(POEMGRID_FUZZ_LINKS_driver fuzz_sample_app platform_headless engine)
 
 # How long ./test gives each harness, in seconds of fuzzing after its seeds.
 set(POEMGRID_FUZZ_SECONDS 5)

@@ -22,7 +22,9 @@ inline std::string_view bytes(const std::uint8_t* data, std::size_t size) {
 
 // Log lines are still made, so their formatting runs on every input, but they are not
 // printed: a damaged file logs on nearly every input and the fuzzer's own lines would drown.
+// POEMGRID_FUZZ_LOGS=1 prints them, for replaying one input.
 inline void quietLogs() {
+    if (std::getenv("POEMGRID_FUZZ_LOGS")) return;
     engine::log::setSink([](engine::log::Level, std::string_view, std::string_view) {});
 }
 
