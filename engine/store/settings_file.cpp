@@ -209,8 +209,12 @@ SettingsFile::Survey SettingsFile::survey() {
     using Kind = Survey::Kind;
     std::vector<std::string> tables;
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &s,
-                                nullptr);
+    // The tables as SQLite itself knows them from their definitions, not by the schema's type
+    // column, which a damaged file may spell otherwise ("tabLe") while the table still stands.
+    int rc = sqlite3_prepare_v2(db_,
+                                "SELECT name FROM pragma_table_list WHERE schema = 'main' AND "
+                                "type = 'table' AND name <> 'sqlite_schema'",
+                                -1, &s, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
         rc = SQLITE_OK;
         if (const unsigned char* name = sqlite3_column_text(s, 0))
@@ -243,7 +247,13 @@ SettingsFile::Survey SettingsFile::survey() {
         return out;
     }
     if (tables.empty()) {
-        out.kind = Kind::Empty;
+        // Views or indexes without tables are not a new store: their names stand in the way.
+        rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema", -1, &s, nullptr);
+        const bool nothing =
+            rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == 0;
+        sqlite3_finalize(s);
+        out.kind = nothing ? Kind::Empty : Kind::Foreign;
+        if (!nothing) out.reason = "no tables";
         return out;
     }
     if (std::find(tables.begin(), tables.end(), "settings") == tables.end()) {
@@ -466,12 +476,6 @@ SettingsFile::Opened SettingsFile::open(const std::string& path) {
     switch (found.kind) {
         case Kind::Unreadable:
             return memoryOnly("cannot read " + path + " (" + found.reason + ")");
-        case Kind::Empty:
-            if (!writable) return memoryOnly(path + " is an empty store that cannot be written");
-            if (!f->createTable() || !f->startWriting())
-                return memoryOnly("cannot create a store in " + path + " (" + f->error() + ")");
-            log::info(kComponent, "new settings store " + path);
-            return keep(Mode::ReadWrite, {});
         case Kind::Ours:
             if (!writable || !f->startWriting()) {
                 log::warn(kComponent, path + " cannot be written; its " +
@@ -494,6 +498,17 @@ SettingsFile::Opened SettingsFile::open(const std::string& path) {
                                       " are read, and nothing is saved this run");
             return keep(Mode::ReadOnly, std::move(found.rows));
         }
+        case Kind::Empty:
+            if (!writable) return memoryOnly(path + " is an empty store that cannot be written");
+            if (f->createTable() && f->startWriting()) {
+                log::info(kComponent, "new settings store " + path);
+                return keep(Mode::ReadWrite, {});
+            }
+            if (!existed)
+                return memoryOnly("cannot create a store in " + path + " (" + f->error() + ")");
+            // A file that reads as empty but cannot be built on is damaged below what reads.
+            found.reason = f->error();
+            [[fallthrough]];
         case Kind::Damaged: {
             std::vector<Entry> rows = f->salvage(path);
             if (!writable) {

@@ -30,11 +30,12 @@ void sql(const std::string& path, const std::string& statements) {
     sqlite3_close(db);
 }
 
-void seedStore(const std::string& path) {
+// Keys key_FROM ... key_TO-1, each holding its number.
+void seedStore(const std::string& path, int from = 0, int to = kSeededRows) {
     SettingsStore store;
     ASSERT_TRUE(store.open(path));
     SettingsStore::Batch all(store);
-    for (int i = 0; i < kSeededRows; ++i) store.setInt("key_" + std::to_string(i), i);
+    for (int i = from; i < to; ++i) store.setInt("key_" + std::to_string(i), i);
     all.commit();
     store.flush();
 }
@@ -94,6 +95,14 @@ void writeGarbage(const TempDir&, const std::string& path) {
 void writeForeign(const TempDir&, const std::string& path) {
     sql(path, "CREATE TABLE photos (id INTEGER, data BLOB); INSERT INTO photos VALUES (1, x'00')");
 }
+void writeViewOnly(const TempDir&, const std::string& path) {
+    sql(path, "CREATE VIEW settings AS SELECT 1 AS key");
+}
+void writeEmptyWithDamagedPage(const TempDir&, const std::string& path) {
+    sql(path, "PRAGMA page_size = 512; CREATE TABLE t (x); DROP TABLE t");
+    // The first page's free-space list: the file reads as empty, but nothing can be added.
+    scribble(path, 101, 2);
+}
 void seed(const TempDir&, const std::string& path) {
     seedStore(path);
 }
@@ -124,6 +133,15 @@ void damageWriteVersion(const TempDir&, const std::string& path) {
     seedStore(path);
     // The version a writer needs: SQLite reads the file but will not write it.
     scribble(path, 18, 1);
+}
+void misspellSchemaType(const TempDir& dir, const std::string& path) {
+    seedStore(path);
+    // The schema's type column of the table, which SQLite does not go by.
+    std::string bytes = dir.read("settings.db");
+    const std::size_t at = bytes.find("tablesettingssettings");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 3] = 'L';
+    dir.write("settings.db", bytes);
 }
 void makeDirectory(const TempDir& dir, const std::string& path) {
     fs::create_directory(path);
@@ -231,6 +249,12 @@ INSTANTIATE_TEST_SUITE_P(
                  kSeededRows, kSeededRows, "salvaged into a fresh store", true},
         OpenCase{"damaged_write_version", damageWriteVersion, FailingVfs::Access::Full,
                  Mode::ReadWrite, kSeededRows, kSeededRows, "salvaged into a fresh store", true},
+        OpenCase{"view_without_tables", writeViewOnly, FailingVfs::Access::Full, Mode::ReadWrite, 0,
+                 0, "is not a settings store", true},
+        OpenCase{"empty_and_damaged", writeEmptyWithDamagedPage, FailingVfs::Access::Full,
+                 Mode::ReadWrite, 0, 0, "salvaged into a fresh store", true},
+        OpenCase{"misspelt_schema_type", misspellSchemaType, FailingVfs::Access::Full,
+                 Mode::ReadWrite, kSeededRows, kSeededRows, nullptr, false},
         OpenCase{"damaged_read_only", damageLeaf, FailingVfs::Access::ReadOnly, Mode::ReadOnly, 200,
                  kSeededRows - 1, "salvaged for this run", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -312,19 +336,11 @@ TEST(StoreSettingsOpenTest, UnusablePathKeepsValuesInMemory) {
     store.flush();
 }
 
-}  // namespace
-
 TEST(StoreSettingsOpenTest, ASaveOverARowOutOfKeyOrderIsReadBackAfterTheNextStart) {
     TempDir dir;
     const std::string path = dir.file("settings.db");
-    {
-        SettingsStore store;
-        ASSERT_TRUE(store.open(path));
-        SettingsStore::Batch all(store);
-        for (int i = 10; i < 30; ++i) store.setInt("key_" + std::to_string(i), i);
-        all.commit();
-        store.flush();
-    }
+    // Twenty rows, all on one page.
+    seedStore(path, 10, 30);
     // One key rewritten in place so that its row stands out of key order. SQLite's quick check
     // passes such a file, but a lookup of key_10 ... key_13 meets that row halfway and misses
     // its own, so their save adds second rows after the old ones, which the next start read
@@ -352,3 +368,5 @@ TEST(StoreSettingsOpenTest, ASaveOverARowOutOfKeyOrderIsReadBackAfterTheNextStar
     for (const SettingsStore::Entry& e : read)
         EXPECT_EQ(store.getInt(e.key, 0), e.value + 100) << e.key;
 }
+
+}  // namespace
