@@ -127,6 +127,26 @@ std::string quotedName(const std::string& name) {
     return out + "\"";
 }
 
+// Failures of the moment (a lock, the disk, memory, a file out of reach), after which the same
+// file may well read and write on the next try; any other refusal is the file's own.
+bool momentaryFailure(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOMEM:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_PROTOCOL:
+        case SQLITE_READONLY:
+        case SQLITE_FULL:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string countText(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " value" : " values");
 }
@@ -223,27 +243,12 @@ SettingsFile::Survey SettingsFile::survey() {
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE) {
         out.reason = error();
-        // Only a failure of the moment (a lock, the disk, memory, a file out of reach) leaves
-        // the file unread; anything else SQLite refuses in it, such as a header naming a format
-        // it does not know, is damage, and the rows behind it are salvaged.
-        switch (rc & 0xff) {
-            case SQLITE_NOTADB:
-                out.kind = Kind::NotDatabase;
-                break;
-            case SQLITE_BUSY:
-            case SQLITE_LOCKED:
-            case SQLITE_IOERR:
-            case SQLITE_CANTOPEN:
-            case SQLITE_NOMEM:
-            case SQLITE_PERM:
-            case SQLITE_AUTH:
-            case SQLITE_PROTOCOL:
-            case SQLITE_READONLY:
-                out.kind = Kind::Unreadable;
-                break;
-            default:
-                out.kind = Kind::Damaged;
-        }
+        // Only a failure of the moment leaves the file unread; anything else SQLite refuses in
+        // it, such as a header naming a format it does not know, is damage, and the rows
+        // behind it are salvaged.
+        out.kind = (rc & 0xff) == SQLITE_NOTADB ? Kind::NotDatabase
+                   : momentaryFailure(rc)       ? Kind::Unreadable
+                                                : Kind::Damaged;
         return out;
     }
     if (tables.empty()) {
@@ -370,7 +375,8 @@ bool SettingsFile::writeAll(const std::vector<Entry>& entries, std::string& reas
     return false;
 }
 
-bool SettingsFile::migrate(const std::vector<Entry>& rows, std::string& keptAs) {
+int SettingsFile::migrate(const std::vector<Entry>& rows, std::string& keptAs,
+                          std::string& reason) {
     // The old table stays in the file under a new name; the move, the new table and its rows
     // are one transaction.
     keptAs = "settings_old";
@@ -399,8 +405,12 @@ bool SettingsFile::migrate(const std::vector<Entry>& rows, std::string& keptAs) 
         sqlite3_finalize(set_);
         set_ = nullptr;
     }
-    if (!ok && !sqlite3_get_autocommit(db_)) exec("ROLLBACK");
-    return ok;
+    if (ok) return SQLITE_OK;
+    // The failing step's code and message, before a rollback replaces them.
+    const int failure = sqlite3_errcode(db_);
+    reason = error();
+    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    return failure == SQLITE_OK ? SQLITE_ERROR : failure;
 }
 
 void SettingsFile::checkpoint() {
@@ -486,11 +496,24 @@ SettingsFile::Opened SettingsFile::open(const std::string& path) {
             log::debug(kComponent, path + ": " + countText(found.rows.size()));
             return keep(Mode::ReadWrite, std::move(found.rows));
         case Kind::OtherLayout: {
-            std::string keptAs;
-            if (writable && f->migrate(found.rows, keptAs) && f->startWriting()) {
+            std::string keptAs, why;
+            const int migrated = writable ? f->migrate(found.rows, keptAs, why) : SQLITE_READONLY;
+            if (migrated == SQLITE_OK && f->startWriting()) {
                 log::warn(kComponent, path + " held an older layout (" + found.reason +
                                           "); migrated its " + countText(found.rows.size()) +
                                           ", the old table is kept as " + keptAs);
+                return keep(Mode::ReadWrite, std::move(found.rows));
+            }
+            // A file that will never take the new table in place gives its rows to a fresh store.
+            if (writable && migrated != SQLITE_OK && !momentaryFailure(migrated)) {
+                if (!startFresh(found.rows, keptAs))
+                    return memoryOnly(path + " held an older layout that cannot be migrated (" +
+                                          why + "), and no fresh store can be made beside it",
+                                      std::move(found.rows));
+                log::warn(kComponent,
+                          path + " held an older layout that cannot be migrated in place (" + why +
+                              "); its " + countText(found.rows.size()) +
+                              " are moved into a fresh store, the old file is kept as " + keptAs);
                 return keep(Mode::ReadWrite, std::move(found.rows));
             }
             log::warn(kComponent, path + " holds an older layout and cannot be migrated now; its " +

@@ -14,8 +14,9 @@ namespace engine {
 // The SQLite file behind the settings store. Opening it keeps whatever can be kept: the file is
 // read and written; or read only when it cannot be written; a damaged file is salvaged row by
 // row into a fresh one (the damaged file kept beside it as "<path>.broken-<UTC time>"); an
-// older layout of the table is migrated in place; only a file with nothing readable in it is
-// set aside for a fresh store. Every outcome is one log line.
+// older layout of the table is migrated in place, or moved into a fresh store where the file will
+// not take it; only a file with nothing readable in it is set aside for a fresh store. Every
+// outcome is one log line.
 class SettingsFile {
   public:
     using Entry = SettingsStore::Entry;
@@ -48,7 +49,8 @@ class SettingsFile {
                                 int valueColumn, bool& complete);
     std::vector<Entry> salvage(const std::string& path);
     bool createTable();
-    bool migrate(const std::vector<Entry>& rows, std::string& keptAs);
+    // SQLITE_OK, or the code and message of the step that failed (everything rolled back).
+    int migrate(const std::vector<Entry>& rows, std::string& keptAs, std::string& reason);
     bool startWriting();
     bool writeRows(const std::vector<Entry>& entries);
 

@@ -298,6 +298,35 @@ TEST(StoreSettingsOpenTest, AnOlderTwoColumnLayoutIsMigratedInPlace) {
     sqlite3_close(db);
 }
 
+TEST(StoreSettingsOpenTest, AnOlderLayoutThatCannotBeMigratedInPlaceMovesIntoAFreshStore) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    sql(path,
+        "CREATE TABLE settings (key TEXT PRIMARY KEY, value INTEGER);"
+        "INSERT INTO settings VALUES ('All_Score', 120), ('1_1_StarNum', 3), ('GGXS_PASSNUM', 7)");
+    // A text encoding the header does not know: the rows read, but renaming the table fails
+    // (SQLite sees the file as of another encoding than itself), on every start.
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(56);
+        file.write("\0\0\0\4", 4);
+    }
+    LogCapture log;
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(log.count("moved into a fresh store"), 1) << ::testing::PrintToString(log.warnings());
+    EXPECT_EQ(store.getInt("All_Score", 0), 120);
+    EXPECT_EQ(store.getInt("GGXS_PASSNUM", 0), 7);
+    store.setInt("All_Score", 130);
+    EXPECT_EQ(store.failedCommits(), 0);
+    store.close();
+
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("All_Score", 0), 130);
+    EXPECT_EQ(store.getInt("1_1_StarNum", 0), 3);
+    EXPECT_EQ(setAside(dir).size(), 1u);
+}
+
 TEST(StoreSettingsOpenTest, StoredValuesOfEveryKindReadAsNumbersOrNotAtAll) {
     TempDir dir;
     const std::string path = dir.file("settings.db");
