@@ -283,37 +283,43 @@ SettingsFile::Survey SettingsFile::survey() {
     if (columns == std::vector<std::string>{"key", "type", "value"}) {
         out.rows =
             readRows("SELECT key, type, value FROM settings ORDER BY key", 0, 1, 2, complete);
-        // A file with a sound header and damaged pages may still read; only a check tells, and
-        // only the full one sees rows out of key order, which later saves would not find.
-        std::string verdict;
-        if (complete) {
-            rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &s, nullptr);
-            if (rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
-                verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            sqlite3_finalize(s);
-        }
-        out.kind = complete && verdict == "ok" ? Kind::Ours : Kind::Damaged;
-        if (out.kind == Kind::Damaged) out.reason = complete ? verdict : error();
+        const std::string verdict = complete ? check() : error();
+        out.kind = verdict == "ok" ? Kind::Ours : Kind::Damaged;
+        if (out.kind == Kind::Damaged) out.reason = verdict;
         return out;
     }
     // An older layout: the key is the column named so (else the first), the value likewise
-    // (else the second), a type where there is one.
+    // (else the first column that is neither the key nor the type), a type where there is one.
     int key = column("key") >= 0 ? column("key") : column("name") >= 0 ? column("name") : 0;
+    const int type = column("type");
     int value = column("value");
-    if (value < 0) value = key == 0 ? 1 : 0;
-    if (columns.size() < 2 || value == key) {
+    for (int i = 0; value < 0 && i < static_cast<int>(columns.size()); ++i)
+        if (i != key && i != type) value = i;
+    if (value < 0) {
         out.kind = Kind::Foreign;
         out.reason = "a settings table without values";
         return out;
     }
     std::string sql = "SELECT " + quotedName(columns[static_cast<std::size_t>(key)]) + ", " +
                       quotedName(columns[static_cast<std::size_t>(value)]);
-    const int type = column("type");
     if (type >= 0) sql += ", " + quotedName(columns[static_cast<std::size_t>(type)]);
     out.rows = readRows(sql + " FROM settings", 0, type >= 0 ? 2 : -1, 1, complete);
-    out.kind = complete ? Kind::OtherLayout : Kind::Damaged;
-    out.reason = complete ? "columns " + std::to_string(columns.size()) : error();
+    const std::string verdict = complete ? check() : error();
+    out.kind = verdict == "ok" ? Kind::OtherLayout : Kind::Damaged;
+    out.reason = verdict == "ok" ? "columns " + std::to_string(columns.size()) : verdict;
     return out;
+}
+
+std::string SettingsFile::check() {
+    // A file with a sound header and damaged pages may still read; only a check tells, and
+    // only the full one sees rows out of key order, which later saves would not find.
+    std::string verdict = "no verdict";
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
+        verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    return verdict;
 }
 
 std::vector<Entry> SettingsFile::salvage(const std::string& path) {
@@ -534,6 +540,14 @@ SettingsFile::Opened SettingsFile::open(const std::string& path) {
             [[fallthrough]];
         case Kind::Damaged: {
             std::vector<Entry> rows = f->salvage(path);
+            // What the survey read (an older layout's rows among them) fills the gaps.
+            for (Entry& e : found.rows) {
+                const auto same = [&](const Entry& r) { return r.key == e.key; };
+                if (std::find_if(rows.begin(), rows.end(), same) == rows.end())
+                    rows.push_back(std::move(e));
+            }
+            std::sort(rows.begin(), rows.end(),
+                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
             if (!writable) {
                 log::warn(kComponent, path + " is damaged (" + found.reason + ") and cannot be " +
                                           "written; " + countText(rows.size()) +

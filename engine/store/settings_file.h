@@ -48,6 +48,8 @@ class SettingsFile {
     std::vector<Entry> readRows(const std::string& sql, int keyColumn, int typeColumn,
                                 int valueColumn, bool& complete);
     std::vector<Entry> salvage(const std::string& path);
+    // SQLite's full check of the file: "ok", or the first thing it found wrong.
+    std::string check();
     bool createTable();
     // SQLITE_OK, or the code and message of the step that failed (everything rolled back).
     int migrate(const std::vector<Entry>& rows, std::string& keptAs, std::string& reason);

@@ -143,6 +143,15 @@ void misspellSchemaType(const TempDir& dir, const std::string& path) {
     bytes[at + 3] = 'L';
     dir.write("settings.db", bytes);
 }
+void misnameValueColumn(const TempDir& dir, const std::string& path) {
+    seedStore(path);
+    // The value column's name in the table's definition: the file reads as another layout.
+    std::string bytes = dir.read("settings.db");
+    const std::size_t at = bytes.find("value INTEGER");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 5, "aulev");
+    dir.write("settings.db", bytes);
+}
 void makeDirectory(const TempDir& dir, const std::string& path) {
     fs::create_directory(path);
     dir.write("settings.db/inside.txt", "someone's file");
@@ -253,6 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0, "is not a settings store", true},
         OpenCase{"empty_and_damaged", writeEmptyWithDamagedPage, FailingVfs::Access::Full,
                  Mode::ReadWrite, 0, 0, "salvaged into a fresh store", true},
+        OpenCase{"misnamed_value_column", misnameValueColumn, FailingVfs::Access::Full,
+                 Mode::ReadWrite, kSeededRows, kSeededRows, "held an older layout", false},
         OpenCase{"misspelt_schema_type", misspellSchemaType, FailingVfs::Access::Full,
                  Mode::ReadWrite, kSeededRows, kSeededRows, nullptr, false},
         OpenCase{"damaged_read_only", damageLeaf, FailingVfs::Access::ReadOnly, Mode::ReadOnly, 200,
