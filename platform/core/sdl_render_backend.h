@@ -19,6 +19,8 @@ struct SDL_Vertex;
 
 namespace platform {
 
+struct AlphaRuns;
+
 // Where the design area lands on an output of some pixel size: scaled uniformly to fit whole
 // (show-all), centred, with bars on the sides that are left over.
 struct ViewMapping {
@@ -99,6 +101,9 @@ class SdlRenderBackend : public engine::RenderBackend {
     // the pixels SDL's geometry gives. False, drawing nothing, where that is not sure.
     bool drawTrianglesStraight(const engine::Texture& texture, const SDL_Vertex* vertices,
                                const int* indices, int indexCount, bool blend);
+    // Where a large part of a picture is clear or solid, made on first need; null for a small
+    // part, whose blend needs none.
+    const AlphaRuns* alphaRunsFor(const engine::Texture& texture, const SDL_Rect& part);
     // A part of a picture scaled to a size the way SDL's blitter samples it; null the first
     // time it is asked for, or where it is too large.
     SDL_Surface* scaledCopyFor(const engine::Texture& texture, const SDL_Rect& part, int w, int h);

@@ -41,6 +41,7 @@ SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& texture) 
     if (picture.pixels && picture.pixelsVersion == texture.version()) return picture.pixels;
     // Changed pixels: what was made from the old ones goes.
     uploads_->forgetScaledCopiesOf(&texture);
+    picture.alphaRuns.clear();
     const engine::Image& image = texture.image();
     if (picture.pixels && (picture.pixels->w != image.width || picture.pixels->h != image.height)) {
         SDL_FreeSurface(picture.pixels);
@@ -91,13 +92,28 @@ bool SdlRenderBackend::drawStraight(const engine::Texture& texture, const SDL_Re
     if (!blend && !tinted) {
         copySurfacePart(*source, from, *softwareSurface_, at, clip);
     } else if (!tinted && !(scaled && onTarget)) {
-        blendSurfacePart(*source, from, *softwareSurface_, at, clip);
+        blendSurfacePart(*source, from, *softwareSurface_, at, clip,
+                         scaled ? nullptr : alphaRunsFor(texture, part));
     } else {
         // What SDL's general blitter does, which tints, fades and scales.
         tintSurfacePart(*source, from, *softwareSurface_, at, clip, colour.r, colour.g, colour.b,
                         colour.a, blend);
     }
     return true;
+}
+
+const AlphaRuns* SdlRenderBackend::alphaRunsFor(const engine::Texture& texture,
+                                                const SDL_Rect& part) {
+    constexpr int kSmallest = 128 * 128;
+    constexpr std::size_t kMostParts = 256;
+    if (part.w * part.h < kSmallest) return nullptr;
+    SDL_Surface* source = sourceSurfaceFor(texture);
+    if (!source) return nullptr;
+    auto& runs = pictureFor(texture).alphaRuns;
+    const std::uint64_t key = packedRect(part);
+    if (auto it = runs.find(key); it != runs.end()) return &it->second;
+    if (runs.size() >= kMostParts) runs.clear();
+    return &runs.emplace(key, alphaRunsOf(*source, part)).first->second;
 }
 
 SDL_Surface* SdlRenderBackend::scaledCopyFor(const engine::Texture& texture, const SDL_Rect& part,

@@ -13,6 +13,7 @@
 
 #include "engine/media/texture.h"
 #include "platform/core/sdl_render_backend.h"
+#include "platform/core/surface_copy.h"
 
 namespace platform::sdl_render {
 
@@ -56,6 +57,9 @@ struct SdlRenderBackend::Picture {
     bool opaque = false;
     // Which parts (sheet frames, mostly) have no transparency, by pixel rectangle.
     std::unordered_map<std::uint64_t, bool> opaqueParts;
+    // Where large parts drawn blended are clear, solid or neither, by pixel rectangle; made
+    // from the pixels and dropped with them.
+    std::unordered_map<std::uint64_t, AlphaRuns> alphaRuns;
 };
 
 // What the backends on one renderer hold for the engine's pictures. Each picture's record is

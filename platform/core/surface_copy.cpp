@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,6 +23,7 @@ struct CutCopy {
     const unsigned char* source;
     unsigned char* target;
     int w, h;
+    int sx, sy;  // the first source pixel's place
 };
 
 bool cut(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to, const SDL_Rect& at,
@@ -63,6 +66,8 @@ bool cut(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to, const S
                  static_cast<std::ptrdiff_t>(dy) * to.pitch + dx * kBytesPerPixel;
     out.w = w;
     out.h = h;
+    out.sx = sx;
+    out.sy = sy;
     return true;
 }
 
@@ -151,34 +156,118 @@ void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface&
         std::memcpy(c.target, c.source, rowBytes);
 }
 
+namespace {
+
+// Blends a run of pixels of a picture with transparency over the target's.
+void blendRun(const unsigned char* source, unsigned char* target, int pixels) {
+    int x = wide_kernels::available() ? wide_kernels::blendRow(source, target, pixels) : 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= pixels; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x * 4));
+        __m128i* t = reinterpret_cast<__m128i*>(target + x * 4);
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        // Runs of clear pixels, the usual case round glyphs and sparks, are skipped, and
+        // runs of solid ones copied.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(t, s);
+            continue;
+        }
+        _mm_storeu_si128(t, blendFour(s, _mm_loadu_si128(t)));
+    }
+#endif
+    for (; x < pixels; ++x) {
+        std::uint32_t s, d;
+        std::memcpy(&s, source + x * 4, 4);
+        std::memcpy(&d, target + x * 4, 4);
+        d = blendPixel(s, d);
+        std::memcpy(target + x * 4, &d, 4);
+    }
+}
+
+enum RunKind : std::uint32_t { kClearRun = 0, kSolidRun = 1, kMixedRun = 2 };
+constexpr int kKindShift = 30;
+constexpr std::uint32_t kEndMask = (1u << kKindShift) - 1;
+
+}  // namespace
+
+AlphaRuns alphaRunsOf(const SDL_Surface& from, const SDL_Rect& part) {
+    // Shorter clear or solid stretches are blended with their neighbours: the blend skips and
+    // copies eight pixels at a time itself, and a run costs its own set-up.
+    constexpr int kShortest = 64;
+    AlphaRuns runs;
+    if (part.x < 0 || part.y < 0 || part.w <= 0 || part.h <= 0 || part.x + part.w > from.w ||
+        part.y + part.h > from.h)
+        return runs;
+    runs.w = part.w;
+    runs.h = part.h;
+    runs.rowStarts.reserve(static_cast<std::size_t>(part.h) + 1);
+    std::vector<std::pair<std::uint32_t, int>> row;  // kind, end
+    for (int y = 0; y < part.h; ++y) {
+        runs.rowStarts.push_back(static_cast<std::uint32_t>(runs.runs.size()));
+        const unsigned char* p = static_cast<const unsigned char*>(from.pixels) +
+                                 static_cast<std::ptrdiff_t>(part.y + y) * from.pitch + part.x * 4 +
+                                 3;
+        row.clear();
+        int start = 0;
+        while (start < part.w) {
+            const unsigned char a = p[start * 4];
+            const std::uint32_t kind = a == 0 ? kClearRun : a == 255 ? kSolidRun : kMixedRun;
+            int end = start + 1;
+            if (kind == kMixedRun) {
+                while (end < part.w && p[end * 4] != 0 && p[end * 4] != 255) ++end;
+            } else {
+                while (end < part.w && p[end * 4] == a) ++end;
+            }
+            const std::uint32_t counted = end - start < kShortest ? kMixedRun : kind;
+            if (!row.empty() && row.back().first == counted) {
+                row.back().second = end;
+            } else {
+                row.push_back({counted, end});
+            }
+            start = end;
+        }
+        for (auto [kind, end] : row)
+            runs.runs.push_back(kind << kKindShift | static_cast<std::uint32_t>(end));
+    }
+    runs.rowStarts.push_back(static_cast<std::uint32_t>(runs.runs.size()));
+    return runs;
+}
+
 void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
-                      const SDL_Rect& at, const SDL_Rect& clip) {
+                      const SDL_Rect& at, const SDL_Rect& clip, const AlphaRuns* runs) {
     CutCopy c;
     if (!cut(from, part, to, at, clip, c)) return;
-    const bool wide = wide_kernels::available();
+    if (runs && (runs->w != part.w || runs->h != part.h || part.x < 0 || part.y < 0 ||
+                 part.x + part.w > from.w || part.y + part.h > from.h))
+        runs = nullptr;
+    // Where the cut copy starts within the part.
+    const int firstColumn = c.sx - part.x, firstRow = c.sy - part.y;
     for (int row = 0; row < c.h; ++row, c.source += from.pitch, c.target += to.pitch) {
-        int x = wide ? wide_kernels::blendRow(c.source, c.target, c.w) : 0;
-#if defined(__SSE2__)
-        for (; x + 4 <= c.w; x += 4) {
-            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.source + x * 4));
-            __m128i* t = reinterpret_cast<__m128i*>(c.target + x * 4);
-            const __m128i alpha = _mm_srli_epi32(s, 24);
-            // Runs of clear pixels, the usual case round glyphs and sparks, are skipped, and
-            // runs of solid ones copied.
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
-                _mm_storeu_si128(t, s);
-                continue;
-            }
-            _mm_storeu_si128(t, blendFour(s, _mm_loadu_si128(t)));
+        if (!runs) {
+            blendRun(c.source, c.target, c.w);
+            continue;
         }
-#endif
-        for (; x < c.w; ++x) {
-            std::uint32_t s, d;
-            std::memcpy(&s, c.source + x * 4, 4);
-            std::memcpy(&d, c.target + x * 4, 4);
-            d = blendPixel(s, d);
-            std::memcpy(c.target + x * 4, &d, 4);
+        // Clear runs skipped, solid ones copied, the rest blended.
+        const std::uint32_t* run = runs->runs.data() + runs->rowStarts[firstRow + row];
+        const std::uint32_t* last = runs->runs.data() + runs->rowStarts[firstRow + row + 1];
+        int runStart = 0;
+        for (; run != last; ++run) {
+            const int runEnd = static_cast<int>(*run & kEndMask);
+            const int from0 = std::max(runStart, firstColumn) - firstColumn;
+            const int to0 = std::min(runEnd, firstColumn + c.w) - firstColumn;
+            runStart = runEnd;
+            if (to0 <= from0) continue;
+            switch (*run >> kKindShift) {
+                case kClearRun:
+                    break;
+                case kSolidRun:
+                    std::memcpy(c.target + from0 * 4, c.source + from0 * 4,
+                                static_cast<std::size_t>(to0 - from0) * 4);
+                    break;
+                default:
+                    blendRun(c.source + from0 * 4, c.target + from0 * 4, to0 - from0);
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct SDL_Rect;
 struct SDL_Surface;
@@ -14,11 +15,23 @@ namespace platform {
 void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
                      const SDL_Rect& at, const SDL_Rect& clip);
 
+// Where a part of a picture is clear, solid or partly clear, row by row, as runs of each
+// kind (a short clear or solid stretch counted with the partly clear): the large panels and
+// pictures of text are mostly clear or mostly solid, which a blend need not read to skip, and
+// copies faster than it blends.
+struct AlphaRuns {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> rowStarts;  // each row's first run; one more for the end
+    std::vector<std::uint32_t> runs;       // the kind in the top two bits, the end column below
+};
+AlphaRuns alphaRunsOf(const SDL_Surface& from, const SDL_Rect& part);
+
 // Blends a part of a picture with transparency over a place on another surface of the same
 // 32-bit layout, cut the same way, with the arithmetic of SDL's blitter for that case (so the
-// pixels match it exactly), four pixels at a time.
+// pixels match it exactly), eight or four pixels at a time; given the part's runs, it leaves
+// out the clear ones and copies the solid ones.
 void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
-                      const SDL_Rect& at, const SDL_Rect& clip);
+                      const SDL_Rect& at, const SDL_Rect& clip, const AlphaRuns* runs = nullptr);
 
 // Copies or blends a part tinted and faded by a colour, cut the same way, with the arithmetic
 // of SDL's general blitter, which it takes for a picture it tints, fades or scales: each channel

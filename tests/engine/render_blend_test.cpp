@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/core/surface_copy.h"
@@ -69,6 +71,51 @@ TEST_P(RenderBlend, BlendingMatchesSdlsBlitterForEveryOpacityAndValue) {
             platform::blendSurfacePart(*picture, c.part, *ours, c.at, c.clip);
         }
         ASSERT_TRUE(pixelsOf(bySdl) == pixelsOf(ours)) << "over backdrop " << backdrop;
+    }
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(bySdl);
+    SDL_FreeSurface(picture);
+}
+
+// A picture of long and short runs of clear, solid and partly clear pixels, row by row, blended
+// by its runs whole and cut by clips at every kind of place within a run: SDL's pixels still.
+TEST_P(RenderBlend, BlendingByRunsMatchesSdlsBlitter) {
+    SDL_Surface* picture = surface(300, 160);
+    std::mt19937 lot(16);
+    for (int y = 0; y < 160; ++y) {
+        for (int x = 0; x < 300;) {
+            const int kind = static_cast<int>(lot() % 3);
+            const int length = static_cast<int>(lot() % 2 ? lot() % 8 + 1 : lot() % 150 + 1);
+            for (int end = std::min(300, x + length); x < end; ++x) {
+                const int alpha = kind == 0   ? 0
+                                  : kind == 1 ? 255
+                                              : static_cast<int>(lot() % 254 + 1);
+                put(picture, x, y, argb(alpha, x & 255, y, (x * y) & 255));
+            }
+        }
+    }
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_Surface* bySdl = surface(400, 260);
+    SDL_Surface* ours = surface(400, 260);
+    const std::uint32_t behind = argb(200, 30, 140, 250);
+    SDL_FillRect(bySdl, nullptr, behind);
+    SDL_FillRect(ours, nullptr, behind);
+    struct Copy {
+        SDL_Rect part, at, clip;
+    };
+    for (const Copy& c : {Copy{{0, 0, 300, 160}, {50, 50, 300, 160}, {0, 0, 400, 260}},
+                          Copy{{0, 0, 300, 160}, {-37, 120, 300, 160}, {0, 0, 400, 260}},
+                          Copy{{0, 0, 300, 160}, {120, -20, 300, 160}, {131, 3, 201, 97}},
+                          Copy{{13, 21, 250, 120}, {7, 9, 250, 120}, {20, 30, 333, 11}}}) {
+        const platform::AlphaRuns runs = platform::alphaRunsOf(*picture, c.part);
+        SDL_Rect at = c.at;
+        SDL_Rect part = c.part;
+        SDL_SetClipRect(bySdl, &c.clip);
+        SDL_BlitSurface(picture, &part, bySdl, &at);
+        platform::blendSurfacePart(*picture, c.part, *ours, c.at, c.clip, &runs);
+        ASSERT_TRUE(pixelsOf(bySdl) == pixelsOf(ours))
+            << "part at " << c.at.x << "," << c.at.y << " clipped to " << c.clip.x << ","
+            << c.clip.y;
     }
     SDL_FreeSurface(ours);
     SDL_FreeSurface(bySdl);
