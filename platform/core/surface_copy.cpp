@@ -159,8 +159,8 @@ void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface&
 namespace {
 
 // Blends a run of pixels of a picture with transparency over the target's.
-void blendRun(const unsigned char* source, unsigned char* target, int pixels) {
-    int x = wide_kernels::available() ? wide_kernels::blendRow(source, target, pixels) : 0;
+void blendRun(const unsigned char* source, unsigned char* target, int pixels, bool wide) {
+    int x = wide ? wide_kernels::blendRow(source, target, pixels) : 0;
 #if defined(__SSE2__)
     for (; x + 4 <= pixels; x += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x * 4));
@@ -243,9 +243,10 @@ void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface
         runs = nullptr;
     // Where the cut copy starts within the part.
     const int firstColumn = c.sx - part.x, firstRow = c.sy - part.y;
+    const bool wide = wide_kernels::available();
     for (int row = 0; row < c.h; ++row, c.source += from.pitch, c.target += to.pitch) {
         if (!runs) {
-            blendRun(c.source, c.target, c.w);
+            blendRun(c.source, c.target, c.w, wide);
             continue;
         }
         // Clear runs skipped, solid ones copied, the rest blended.
@@ -266,7 +267,7 @@ void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface
                                 static_cast<std::size_t>(to0 - from0) * 4);
                     break;
                 default:
-                    blendRun(c.source + from0 * 4, c.target + from0 * 4, to0 - from0);
+                    blendRun(c.source + from0 * 4, c.target + from0 * 4, to0 - from0, wide);
             }
         }
     }

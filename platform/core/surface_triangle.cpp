@@ -176,6 +176,8 @@ bool drawTriangleStraight(const SDL_Surface& from, TriangleCorner c0, TriangleCo
             for (std::int64_t x = first; x < end; ++x, d += 4, su.next(), sv.next()) {
                 const unsigned char* s =
                     source + static_cast<std::ptrdiff_t>(sv.whole) * from.pitch + su.whole * 4;
+                // A clear texel leaves the target as it is, whatever the tint.
+                if (blend && s[3] == 0) continue;
                 if (untinted && (!blend || s[3] == 255)) {
                     std::memcpy(d, s, 4);
                     continue;
