@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/media/asset_limits.h"
+#include "platform/core/pixel_layout.h"
 
 namespace platform {
 
@@ -77,6 +78,22 @@ std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned 
     if (!loaded) return std::nullopt;
     // A picture with transparency usually comes out in the engine's layout already; only
     // others are converted, and the rows are copied once, into memory not cleared first.
+    // A solid picture (the start screen's, the backgrounds) gains its alpha in one pass.
+    if (loaded->format->format == SDL_PIXELFORMAT_RGB24 && loaded->w > 0 && loaded->h > 0) {
+        engine::Image image;
+        image.width = loaded->w;
+        image.height = loaded->h;
+        image.rgba.resize(static_cast<std::size_t>(loaded->w) * loaded->h * 4);
+        SDL_LockSurface(loaded);
+        for (int y = 0; y < loaded->h; ++y)
+            addSolidAlpha(static_cast<const unsigned char*>(loaded->pixels) +
+                              static_cast<std::size_t>(loaded->pitch) * y,
+                          image.rgba.data() + static_cast<std::size_t>(loaded->w) * 4 * y,
+                          static_cast<std::size_t>(loaded->w));
+        SDL_UnlockSurface(loaded);
+        SDL_FreeSurface(loaded);
+        return image;
+    }
     SDL_Surface* rgba = loaded;
     if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
         rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

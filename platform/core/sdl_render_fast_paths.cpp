@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/media/texture.h"
+#include "platform/core/pixel_layout.h"
 #include "platform/core/sdl_render_backend.h"
 #include "platform/core/sdl_render_internal.h"
 #include "platform/core/surface_copy.h"
@@ -34,6 +35,21 @@ bool everyPixelOpaque(const engine::Image& image, int x, int y, int w, int h) {
     }
     return true;
 }
+// A surface in the renderer's layout whose pixels are not cleared first, as SDL's own are:
+// they are all written next. It owns them, freed with the surface.
+SDL_Surface* unclearedSurface(int w, int h) {
+    void* pixels = SDL_malloc(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (!pixels) return nullptr;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, kPixelFormat);
+    if (!surface) {
+        SDL_free(pixels);
+        return nullptr;
+    }
+    surface->flags &= ~static_cast<Uint32>(SDL_PREALLOC);
+    return surface;
+}
+
 }  // namespace
 
 SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& texture) {
@@ -48,13 +64,14 @@ SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& texture) 
         picture.pixels = nullptr;
     }
     if (image.width <= 0 || image.height <= 0) return nullptr;
-    if (!picture.pixels)
-        picture.pixels =
-            SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, kPixelFormat);
+    if (!picture.pixels) picture.pixels = unclearedSurface(image.width, image.height);
     if (!picture.pixels) return nullptr;
     // Converted as the upload is, so both hold the same pixels.
-    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                      image.width * 4, kPixelFormat, picture.pixels->pixels, picture.pixels->pitch);
+    for (int y = 0; y < image.height; ++y)
+        swapRedAndBlue(image.rgba.data() + static_cast<std::size_t>(image.width) * 4 * y,
+                       static_cast<unsigned char*>(picture.pixels->pixels) +
+                           static_cast<std::size_t>(picture.pixels->pitch) * y,
+                       static_cast<std::size_t>(image.width));
     picture.pixelsVersion = texture.version();
     return picture.pixels;
 }

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/core/pixel_layout.h"
 #include "platform/core/surface_copy.h"
 
 namespace {
@@ -120,6 +121,29 @@ TEST_P(RenderBlend, BlendingByRunsMatchesSdlsBlitter) {
     SDL_FreeSurface(ours);
     SDL_FreeSurface(bySdl);
     SDL_FreeSurface(picture);
+}
+
+// The byte orders change as SDL's conversion changes them, for every byte in every place, on
+// rows of every length the vectors leave a tail of.
+TEST(PixelLayout, ConversionsGiveSdlsPixels) {
+    for (const int pixels : {1, 3, 4, 7, 256 * 4 + 3}) {
+        std::vector<unsigned char> engineLayout(static_cast<std::size_t>(pixels) * 4);
+        std::vector<unsigned char> threeBytes(static_cast<std::size_t>(pixels) * 3);
+        for (std::size_t i = 0; i < engineLayout.size(); ++i)
+            engineLayout[i] = static_cast<unsigned char>(i * 7 + i / 4);
+        for (std::size_t i = 0; i < threeBytes.size(); ++i)
+            threeBytes[i] = static_cast<unsigned char>(i * 5 + i / 3);
+        std::vector<unsigned char> bySdl(engineLayout.size()), ours(engineLayout.size());
+        SDL_ConvertPixels(pixels, 1, SDL_PIXELFORMAT_RGBA32, engineLayout.data(), pixels * 4,
+                          SDL_PIXELFORMAT_ARGB8888, bySdl.data(), pixels * 4);
+        platform::swapRedAndBlue(engineLayout.data(), ours.data(),
+                                 static_cast<std::size_t>(pixels));
+        EXPECT_EQ(bySdl, ours) << pixels << " pixels to the renderer's layout";
+        SDL_ConvertPixels(pixels, 1, SDL_PIXELFORMAT_RGB24, threeBytes.data(), pixels * 3,
+                          SDL_PIXELFORMAT_RGBA32, bySdl.data(), pixels * 4);
+        platform::addSolidAlpha(threeBytes.data(), ours.data(), static_cast<std::size_t>(pixels));
+        EXPECT_EQ(bySdl, ours) << pixels << " pixels of three bytes";
+    }
 }
 
 // Tinted, faded and scaled blits, of every alpha against every channel value, over backdrops
