@@ -11,6 +11,7 @@
 
 #include "tools/content/convert.h"
 #include "tools/content/paint.h"
+#include "tools/content/png_writer.h"
 #include "tools/content/text_util.h"
 
 namespace content {
@@ -1211,7 +1212,13 @@ cairo_surface_t* drawPicture(const Asset& asset, const Converter* traditional) {
 void savePicture(cairo_surface_t* surface, const std::string& path) {
     bool jpeg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
     if (!jpeg) {
-        if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS)
+        std::string encoded;
+        const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        };
+        if (cairo_surface_write_to_png_stream(surface, append, &encoded) != CAIRO_STATUS_SUCCESS ||
+            !writeUnfilteredPng(encoded, path))
             throw ContentError(path, "cannot write the picture");
         return;
     }
