@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/media/asset_limits.h"
 #include "platform/core/pixel_layout.h"
+#include "platform/core/png_reader.h"
 
 namespace platform {
 
@@ -72,6 +73,17 @@ std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned 
          h > engine::limits::kMostPictureSide || w * h > engine::limits::kMostPicturePixels))
         return std::nullopt;
     if (bytes[0] == 0xFF && !jpegIsWhole(bytes)) return std::nullopt;
+#ifdef POEMGRID_PLAIN_PNG
+    engine::Image plain;
+    switch (readPlainPng(bytes, plain)) {
+        case PlainPng::Decoded:
+            return plain;
+        case PlainPng::Damaged:
+            return std::nullopt;
+        case PlainPng::NotPlain:
+            break;
+    }
+#endif
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return std::nullopt;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);

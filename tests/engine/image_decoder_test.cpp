@@ -1,9 +1,17 @@
-// Pictures that are cut short or declare more pixels than the game draws do not decode; the
-// texture cache then logs once and draws its placeholder.
+// Pictures that are cut short, damaged or declare more pixels than the game draws do not
+// decode; the texture cache then logs once and draws its placeholder. Every kind of PNG gives
+// the pixels SDL_image gives, whichever way it is read.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <optional>
 
 #include "platform/core/sdl_image_decoder.h"
 
@@ -41,6 +49,125 @@ TEST(ImageDecoder, APictureCutShortOrTooLargeDoesNotDecode) {
     const std::uint32_t crc = crc32(&huge[12], 17);
     for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
     EXPECT_FALSE(decoder.decode(huge));
+}
+
+// The PNG kinds a picture may come in, written by libpng: the kinds the content builder makes
+// are read straight into RGBA rows, the others through SDL_image; either way the pixels are
+// those SDL_image gives, converted to RGBA, as the game has always drawn them.
+struct PngKind {
+    const char* name;
+    int colour;
+    int depth;
+    bool interlaced;
+    bool transparentColour;
+};
+
+std::vector<unsigned char> encodePng(const PngKind& kind, int w, int h) {
+    std::vector<unsigned char> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* bytes = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, w, h, kind.depth, kind.colour,
+                 kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette(16);
+    for (int i = 0; i < 16; ++i) palette[i] = {static_cast<png_byte>(i * 16), 200, 40};
+    if (kind.colour == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), 16);
+    png_byte alphas[2] = {0, 128};
+    png_color_16 key{};
+    key.red = key.gray = 3;
+    if (kind.transparentColour) png_set_tRNS(png, info, alphas, 2, &key);
+    png_write_info(png, info);
+    const int channels = kind.colour == PNG_COLOR_TYPE_PALETTE      ? 1
+                         : kind.colour == PNG_COLOR_TYPE_GRAY       ? 1
+                         : kind.colour == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                         : kind.colour == PNG_COLOR_TYPE_RGB        ? 3
+                                                                    : 4;
+    const int bytesPerSample = kind.depth / 8;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * channels * bytesPerSample);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<unsigned char>(
+            kind.colour == PNG_COLOR_TYPE_PALETTE ? (i * 7) % 16 : (i * 37 + i / 11) % 251);
+    std::vector<png_bytep> rows(h);
+    for (int y = 0; y < h; ++y)
+        rows[y] = &pixels[static_cast<std::size_t>(y) * w * channels * bytesPerSample];
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// What SDL_image makes of the bytes, converted to RGBA.
+std::optional<engine::Image> bySdlImage(const std::vector<unsigned char>& bytes) {
+    SDL_Surface* loaded =
+        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!loaded) return std::nullopt;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return std::nullopt;
+    engine::Image image;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch;
+        image.rgba.insert(image.rgba.end(), row, row + rgba->w * 4);
+    }
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+void expectSamePixels(platform::SdlImageDecoder& decoder, const std::vector<unsigned char>& bytes,
+                      const std::string& name) {
+    const std::optional<engine::Image> reference = bySdlImage(bytes);
+    ASSERT_TRUE(reference) << name;
+    const std::optional<engine::Image> decoded = decoder.decode(bytes);
+    ASSERT_TRUE(decoded) << name;
+    EXPECT_EQ(decoded->width, reference->width) << name;
+    EXPECT_EQ(decoded->height, reference->height) << name;
+    EXPECT_TRUE(decoded->rgba == reference->rgba) << name;
+}
+
+TEST(ImageDecoder, EveryKindOfPngDecodesToTheSamePixelsAsSdlImage) {
+    platform::SdlImageDecoder decoder;
+    const PngKind kinds[] = {
+        {"rgb", PNG_COLOR_TYPE_RGB, 8, false, false},
+        {"rgba", PNG_COLOR_TYPE_RGBA, 8, false, false},
+        {"rgb with a transparent colour", PNG_COLOR_TYPE_RGB, 8, false, true},
+        {"interlaced rgba", PNG_COLOR_TYPE_RGBA, 8, true, false},
+        {"16-bit rgba", PNG_COLOR_TYPE_RGBA, 16, false, false},
+        {"palette", PNG_COLOR_TYPE_PALETTE, 8, false, false},
+        {"palette with alpha", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+        {"grey", PNG_COLOR_TYPE_GRAY, 8, false, false},
+        {"grey with alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
+    };
+    for (const PngKind& kind : kinds) {
+        const std::vector<unsigned char> bytes = encodePng(kind, 37, 23);
+        ASSERT_FALSE(bytes.empty()) << kind.name;
+        expectSamePixels(decoder, bytes, kind.name);
+    }
+    // The builder's own: the opaque start screen and a picture with transparency.
+    for (const char* name : {"start.png", "up1.png"})
+        expectSamePixels(decoder, builtPicture(name), name);
+}
+
+TEST(ImageDecoder, APngWithADamagedChunkDoesNotDecode) {
+    platform::SdlImageDecoder decoder;
+    std::vector<unsigned char> bytes =
+        encodePng({"rgb", PNG_COLOR_TYPE_RGB, 8, false, false}, 37, 23);
+    ASSERT_TRUE(decoder.decode(bytes));
+    // A byte of the pixel data flipped: its chunk's checksum no longer holds.
+    bytes[bytes.size() - 20] ^= 0x5A;
+    EXPECT_FALSE(decoder.decode(bytes));
 }
 
 }  // namespace
