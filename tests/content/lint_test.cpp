@@ -213,6 +213,19 @@ const Fault kFaults[] = {
              "WHERE id = 3");
      },
      "mesk: half-width-mark: poems_tb row 3 holds \"(\""},
+    {"character_outside_the_font",
+     [](const fs::path& a) {
+         sql(a / "tr/mesk_tr",
+             "UPDATE poems_tb SET review = review || '嵘\xF0\xA1\xB5\x93。' WHERE id = 2");
+     },
+     "tr/mesk_tr: font-missing-char: poems_tb row 2 holds \"\xF0\xA1\xB5\x93\" (U+21D53)"},
+    {"note_cut_short",
+     [](const fs::path& a) {
+         sql(a / "mesk",
+             "UPDATE poems_tb SET explain_more = explain_more || '已经有好几个月了' "
+             "WHERE id = 4");
+     },
+     "mesk: note-unfinished: poems_tb row 4 ends "},
     {"partial_long_poem",
      [](const fs::path& a) {
          sql(a / "mesk",

@@ -1,16 +1,18 @@
 // The traditional set is the simplified set's twin: the same rows in the same order, every
 // board line, option and answer of the same length, the same marks and the same answers; prose
 // that quotes a board line writes it as the board does. Neither set's texts hold a half-width
-// mark.
+// mark or a character the game's font cannot draw.
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
 
 #include "tools/content/text_util.h"
 #include "tools/lint/checks.h"
+#include "tools/lint/decode.h"
 
 namespace lint {
 namespace {
@@ -52,14 +54,17 @@ std::map<std::string, std::string> dictionary(const std::string& path) {
     return out;
 }
 
-// The prose columns of each table, by position in the row of "select *".
+// The prose columns of each table, by position in the row of "select *": those that may quote
+// a board line, and the notes among them, which close their last sentence (a fill-in's tip,
+// "上句：…", does not).
 struct ProseColumns {
     const char* table;
     std::vector<int> columns;
+    std::vector<int> notes;
 };
 const ProseColumns kProse[] = {
-    {"poem_tb", {6, 7, 8}},  {"sckp_tb", {4}},       {"poems_tb", {4, 5}},
-    {"question_tb", {1, 4}}, {"ggxs_tb", {6, 7, 8}},
+    {"poem_tb", {6, 7, 8}, {6, 7, 8}}, {"sckp_tb", {4}, {4}},          {"poems_tb", {4, 5}, {4, 5}},
+    {"question_tb", {1, 4}, {1, 4}},   {"ggxs_tb", {6, 7, 8}, {7, 8}},
 };
 
 std::string withoutMark(const std::string& line) {
@@ -114,6 +119,53 @@ void quotes(const Quotes& lines, const std::string& file, const std::string& at,
     }
 }
 
+// A character the font has no glyph for is drawn as an empty box: reported once a file.
+class Glyphs {
+  public:
+    // Every font the font table names.
+    explicit Glyphs(const std::string& assets) {
+        for (const auto& [name, file] : plistFileStrings(assets + "/fonts/fonts.plist")) {
+            std::set<char32_t> drawn = fontCharacters(assets + "/fonts/" + file);
+            drawn_.insert(drawn.begin(), drawn.end());
+        }
+    }
+    void check(const std::string& file, const std::string& at, const std::string& text,
+               Report& report) {
+        if (drawn_.empty()) return;  // the font check reports a font that does not open
+        for (const std::string& ch : content::utf8Chars(text)) {
+            if (ch.size() == 1) continue;
+            char32_t c = content::codePoint(ch);
+            if (drawn_.count(c) || !reported_.insert({file, c}).second) continue;
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            report.problem(file, "font-missing-char",
+                           at + " holds \"" + ch + "\" (" + code + "), which the font cannot draw");
+        }
+    }
+
+  private:
+    std::set<char32_t> drawn_;
+    std::set<std::pair<std::string, char32_t>> reported_;
+};
+
+// A note that stops short of its sentence's end: "…已经有好几个月了".
+void finished(const std::string& file, const std::string& at, const std::string& note,
+              Report& report) {
+    std::vector<std::string> cs = content::utf8Chars(note);
+    while (!cs.empty() && cs.back() == "\n") cs.pop_back();
+    if (cs.empty()) return;  // the database check reports an empty column
+    static const std::set<std::string> kEnds{"。", "！", "？", "”", "）"};
+    if (!kEnds.count(cs.back()))
+        report.problem(
+            file, "note-unfinished",
+            at + " ends \"" +
+                content::join(
+                    std::vector<std::string>(
+                        cs.end() - static_cast<long>(std::min<size_t>(cs.size(), 12)), cs.end()),
+                    "") +
+                "\" without closing its sentence");
+}
+
 // A half-width mark in a text meant for the screen: "胡骑(敌军)". Digits, the line separator
 // and line ends are the only ASCII a text holds.
 void marks(const std::string& file, const std::string& at, const std::string& text,
@@ -140,31 +192,43 @@ void checkTexts(const std::string& assets, Report& report) {
     const std::string simplified = assets + "/mesk", traditional = assets + "/tr/mesk_tr";
     if (!std::filesystem::exists(simplified) || !std::filesystem::exists(traditional)) return;
     Quotes lines = boardLines(simplified, traditional);
+    Glyphs glyphs(assets);
+    auto screen = [&](const std::string& file, const std::string& at, const std::string& text) {
+        marks(file, at, text, report);
+        glyphs.check(file, at, text, report);
+    };
     for (const char* table : {"poem_tb", "sckp_tb", "poems_tb", "question_tb", "ggxs_tb"}) {
         std::string sql = std::string("select * from ") + table + " order by id";
         Rows a = rows(simplified, sql), b = rows(traditional, sql);
         for (size_t i = 0; i < a.size(); ++i) {
             std::string at = std::string(table) + " row " + std::to_string(i + 1);
             for (size_t c = 0; c < a[i].size(); ++c) {
-                marks("mesk", at, a[i][c], report);
-                if (i < b.size() && c < b[i].size()) marks("tr/mesk_tr", at, b[i][c], report);
+                screen("mesk", at, a[i][c]);
+                if (i < b.size() && c < b[i].size()) screen("tr/mesk_tr", at, b[i][c]);
             }
             if (i >= b.size()) continue;
-            for (const ProseColumns& p : kProse)
-                if (p.table == std::string(table))
-                    for (int c : p.columns)
-                        if (static_cast<size_t>(c) < a[i].size() &&
-                            static_cast<size_t>(c) < b[i].size())
-                            quotes(lines, "tr/mesk_tr", at, a[i][c], b[i][c], report);
+            for (const ProseColumns& p : kProse) {
+                if (p.table != std::string(table)) continue;
+                auto inBoth = [&](int c) {
+                    return static_cast<size_t>(c) < a[i].size() &&
+                           static_cast<size_t>(c) < b[i].size();
+                };
+                for (int c : p.columns)
+                    if (inBoth(c)) quotes(lines, "tr/mesk_tr", at, a[i][c], b[i][c], report);
+                for (int c : p.notes)
+                    if (inBoth(c)) {
+                        finished("mesk", at, a[i][c], report);
+                        finished("tr/mesk_tr", at, b[i][c], report);
+                    }
+            }
         }
     }
     for (const char* name : {"strData.xml", "tr/strData.xml", "clsrw/dicData.xml"})
-        for (const auto& [key, value] : dictionary(assets + "/" + name))
-            marks(name, key, value, report);
+        for (const auto& [key, value] : dictionary(assets + "/" + name)) screen(name, key, value);
     std::map<std::string, std::string> a = dictionary(assets + "/clsrw/dicData.xml"),
                                        b = dictionary(assets + "/clsrw/dicData_tr.xml");
     for (const auto& [key, value] : b) {
-        marks("clsrw/dicData_tr.xml", key, value, report);
+        screen("clsrw/dicData_tr.xml", key, value);
         if (a.count(key)) quotes(lines, "clsrw/dicData_tr.xml", key, a[key], value, report);
     }
 }

@@ -19,7 +19,7 @@ void checkRiddleTitles(const std::string& assets, Report& report);
 // The traditional set matches the simplified one row by row, line by line.
 void checkTwins(const std::string& assets, Report& report);
 // Prose of the traditional set quotes a board line as the board writes it; no text of either
-// set holds a half-width mark.
+// set holds a half-width mark or a character that no font of the font table draws.
 void checkTexts(const std::string& assets, Report& report);
 // The correction list's mended misprints, names and titles stay mended.
 void checkCorrections(const std::string& assets, const std::string& listPath, Report& report);

@@ -310,4 +310,23 @@ std::string decodeMp3(const std::string& path) {
     return ok ? decodeMp3Bytes(b) : "cannot be read";
 }
 
+std::set<char32_t> fontCharacters(const std::string& path) {
+    std::set<char32_t> out;
+    bool ok = false;
+    const std::string b = readAll(path, ok);
+    FT_Library library = nullptr;
+    if (!ok || FT_Init_FreeType(&library)) return out;
+    FT_Face face = nullptr;
+    if (!FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(b.data()),
+                            static_cast<FT_Long>(b.size()), 0, &face)) {
+        FT_UInt glyph = 0;
+        for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0;
+             c = FT_Get_Next_Char(face, c, &glyph))
+            out.insert(static_cast<char32_t>(c));
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return out;
+}
+
 }  // namespace lint
