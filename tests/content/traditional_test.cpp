@@ -52,6 +52,7 @@ TEST_F(TraditionalCopy, ThePhraseTableMendsOpenCCsOneToManyFaults) {
         {"俯咸京", "俯咸京"},                  // 俯鹹京
         {"含情欲说宫中事", "含情欲說宮中事"},  // 含情慾說
         {"妾发初覆额", "妾髮初覆額"},          // 妾發
+        {"九月登望仙台", "九月登望仙臺"},      // 望仙台: OpenCC reads 仙台 as the city
     };
     for (const Case& c : cases) {
         EXPECT_EQ(t.text(c.simplified), c.traditional) << c.simplified;

@@ -59,6 +59,9 @@ class Text {
         return c_->line(s, where, source);
     }
     std::string chars(const std::string& s) const { return c_ ? c_->chars(s) : s; }
+    // A title or a poet's name: its one-to-many characters are settled as a line's are, or
+    // listed.
+    std::string name(const std::string& s) const { return c_ ? c_->line(s, "name " + s) : s; }
 
   private:
     const Traditional* c_;
@@ -154,17 +157,17 @@ void writeDatabase(const Catalog& catalog, const std::string& path,
         db.insert("poem_tb",
                   {"title", "author", "t_no", "content", "content_more", "explain", "explain_more",
                    "review"},
-                  {t(b.title), t(b.poem->author), "1", content(b, t), display(b, t), t(n.explain),
-                   t(n.explainMore), t(n.review)});
+                  {t.name(b.title), t.name(b.poem->author), "1", content(b, t), display(b, t),
+                   t(n.explain), t(n.explainMore), t(n.review)});
     }
     for (int g = 1; g < 4; ++g) {
         for (const Board& b : catalog.grades[static_cast<size_t>(g)]) {
             PoemNotes n = notesFor(b, catalog);
             db.insert("sckp_tb", {"title", "book_index", "content", "explain"},
-                      {t(b.title), std::to_string(g), content(b, t), t(n.explain)});
-            db.insert(
-                "poems_tb", {"title", "author", "content_more", "explain_more", "review"},
-                {t(b.title), t(b.poem->author), display(b, t), t(n.explainMore), t(n.review)});
+                      {t.name(b.title), std::to_string(g), content(b, t), t(n.explain)});
+            db.insert("poems_tb", {"title", "author", "content_more", "explain_more", "review"},
+                      {t.name(b.title), t.name(b.poem->author), display(b, t), t(n.explainMore),
+                       t(n.review)});
         }
     }
     for (const QuizRow& q : catalog.quiz) {
@@ -188,8 +191,8 @@ void writeDatabase(const Catalog& catalog, const std::string& path,
         db.insert("ggxs_tb",
                   {"title", "author", "question", "answer", "content_more", "explain",
                    "explain_more", "review"},
-                  {t(b.title), t(b.poem->author), question, answer, display(b, t), t(f.explain),
-                   t(n.explainMore), t(n.review)});
+                  {t.name(b.title), t.name(b.poem->author), question, answer, display(b, t),
+                   t(f.explain), t(n.explainMore), t(n.review)});
     }
     db.exec("COMMIT");
     db.exec("VACUUM");

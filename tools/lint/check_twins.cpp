@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "tools/content/text_util.h"
 #include "tools/lint/checks.h"
@@ -119,6 +120,11 @@ void quotes(const Quotes& lines, const std::string& file, const std::string& at,
     }
 }
 
+// The length of the UTF-8 sequence a lead byte starts (a stray byte stands alone).
+size_t sequenceLength(unsigned char lead) {
+    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
 // A character the font has no glyph for is drawn as an empty box: reported once a file.
 class Glyphs {
   public:
@@ -132,14 +138,18 @@ class Glyphs {
     void check(const std::string& file, const std::string& at, const std::string& text,
                Report& report) {
         if (drawn_.empty()) return;  // the font check reports a font that does not open
-        for (const std::string& ch : content::utf8Chars(text)) {
+        for (size_t i = 0; i < text.size();) {
+            size_t n = sequenceLength(static_cast<unsigned char>(text[i]));
+            std::string_view ch(text.data() + i, std::min(n, text.size() - i));
+            i += ch.size();
             if (ch.size() == 1) continue;
             char32_t c = content::codePoint(ch);
             if (drawn_.count(c) || !reported_.insert({file, c}).second) continue;
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
             report.problem(file, "font-missing-char",
-                           at + " holds \"" + ch + "\" (" + code + "), which the font cannot draw");
+                           at + " holds \"" + std::string(ch) + "\" (" + code +
+                               "), which the font cannot draw");
         }
     }
 
@@ -170,14 +180,17 @@ void finished(const std::string& file, const std::string& at, const std::string&
 // and line ends are the only ASCII a text holds.
 void marks(const std::string& file, const std::string& at, const std::string& text,
            Report& report) {
-    std::vector<std::string> cs = content::utf8Chars(text);
-    for (size_t i = 0; i < cs.size(); ++i) {
-        char c = cs[i][0];
-        if (cs[i].size() > 1 || (c >= '0' && c <= '9') || c == '|' || c == '\n') continue;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80 || (c >= '0' && c <= '9') || c == '|' ||
+            c == '\n')
+            continue;
+        std::vector<std::string> cs = content::utf8Chars(text);
+        size_t i =
+            static_cast<size_t>(std::find(cs.begin(), cs.end(), std::string(1, c)) - cs.begin());
         size_t from = i >= 8 ? i - 8 : 0, to = std::min(cs.size(), i + 8);
         report.problem(
             file, "half-width-mark",
-            at + " holds \"" + cs[i] + "\" in \"" +
+            at + " holds \"" + std::string(1, c) + "\" in \"" +
                 content::join(std::vector<std::string>(cs.begin() + static_cast<long>(from),
                                                        cs.begin() + static_cast<long>(to)),
                               "") +

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "tools/lint/asset_limits.h"
@@ -22,7 +22,10 @@ namespace {
 std::string readAll(const std::string& path, bool& ok) {
     std::ifstream in(path, std::ios::binary);
     ok = static_cast<bool>(in);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Whole buffers at a time: a character at a time is slow in the sanitizer build.
+    std::ostringstream bytes;
+    if (ok && in.peek() != std::ifstream::traits_type::eof()) bytes << in.rdbuf();
+    return bytes.str();
 }
 
 std::uint32_t be32(const std::string& b, std::size_t at) {
@@ -312,13 +315,10 @@ std::string decodeMp3(const std::string& path) {
 
 std::set<char32_t> fontCharacters(const std::string& path) {
     std::set<char32_t> out;
-    bool ok = false;
-    const std::string b = readAll(path, ok);
     FT_Library library = nullptr;
-    if (!ok || FT_Init_FreeType(&library)) return out;
+    if (FT_Init_FreeType(&library)) return out;
     FT_Face face = nullptr;
-    if (!FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(b.data()),
-                            static_cast<FT_Long>(b.size()), 0, &face)) {
+    if (!FT_New_Face(library, path.c_str(), 0, &face)) {
         FT_UInt glyph = 0;
         for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0;
              c = FT_Get_Next_Char(face, c, &glyph))
