@@ -259,6 +259,12 @@ TEST(SourceNotes, BiographiesKeepThePoetAndDropTheEditors) {
         EXPECT_EQ(content::shortBiography(doubled, 150), "张泌，字子澄。仕南唐。") << doubled;
     EXPECT_EQ(content::shortBiography("张继，字懿孙，襄州人，高仲武谓其“累代词伯，秀发当时”。", 12),
               "张继，字懿孙，襄州人。");
+    // A quotation that ends with its sentence keeps its closing mark when what follows is left
+    // out (here for a two-byte mark the screens cannot show).
+    EXPECT_EQ(content::shortBiography("朱淑真，女诗人。载籍记为“自号幽楼居士，不得志殁。”幽楼"
+                                      "居士之说，见《池北偶谈·璇玑图记》。",
+                                      150),
+              "朱淑真，女诗人。载籍记为“自号幽楼居士，不得志殁。”");
     EXPECT_EQ(content::openingSentences("　　此诗写别离。嫁得瞿塘贾，朝朝误妾期。", 8),
               "此诗写别离。");
 }

@@ -226,6 +226,11 @@ const Fault kFaults[] = {
              "WHERE id = 4");
      },
      "mesk: note-unfinished: poems_tb row 4 ends "},
+    {"quotation_left_open",
+     [](const fs::path& a) {
+         sql(a / "mesk", "UPDATE poems_tb SET review = replace(review, '殁。”', '殁。')");
+     },
+     "mesk: unpaired-marks: poems_tb row 45 has 1 “ and 0 ”"},
     {"partial_long_poem",
      [](const fs::path& a) {
          sql(a / "mesk",

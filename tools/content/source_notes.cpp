@@ -17,9 +17,12 @@ const char* const kEditorial[] = {"今编", "今录", "今存", "存诗", "补�
 std::vector<std::string> sentences(const std::string& text) {
     std::vector<std::string> out;
     std::string current;
-    for (const std::string& ch : utf8Chars(text)) {
-        current += ch;
-        if (ch == "。" || ch == "！" || ch == "？") {
+    std::vector<std::string> cs = utf8Chars(text);
+    for (size_t i = 0; i < cs.size(); ++i) {
+        current += cs[i];
+        if (cs[i] == "。" || cs[i] == "！" || cs[i] == "？") {
+            // A quotation that closes with the sentence closes in it: "…不得志殁。”".
+            while (i + 1 < cs.size() && cs[i + 1] == "”") current += cs[++i];
             out.push_back(current);
             current.clear();
         }

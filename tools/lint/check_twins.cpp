@@ -176,6 +176,37 @@ void finished(const std::string& file, const std::string& at, const std::string&
                 "\" without closing its sentence");
 }
 
+// Quotation marks, title marks and brackets come in pairs within each paragraph of a note:
+// "记载为“自号幽楼居士，…不得志殁。因此…" lost its closing mark.
+void paired(const std::string& file, const std::string& at, const std::string& note,
+            Report& report) {
+    size_t start = 0;
+    while (start <= note.size()) {
+        size_t end = note.find('\n', start);
+        std::string_view paragraph(note.data() + start,
+                                   (end == std::string::npos ? note.size() : end) - start);
+        auto count = [&](std::string_view mark) {
+            size_t n = 0;
+            for (size_t p = paragraph.find(mark); p != std::string_view::npos;
+                 p = paragraph.find(mark, p + mark.size()))
+                ++n;
+            return n;
+        };
+        for (auto [open, close] :
+             {std::pair<std::string_view, std::string_view>{"“", "”"}, {"《", "》"}, {"（", "）"}})
+            if (count(open) != count(close)) {
+                report.problem(file, "unpaired-marks",
+                               at + " has " + std::to_string(count(open)) + " " +
+                                   std::string(open) + " and " + std::to_string(count(close)) +
+                                   " " + std::string(close) + " in \"" + std::string(paragraph) +
+                                   "\"");
+                return;
+            }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+}
+
 // A half-width mark in a text meant for the screen: "胡骑(敌军)". Digits, the line separator
 // and line ends are the only ASCII a text holds.
 void marks(const std::string& file, const std::string& at, const std::string& text,
@@ -232,6 +263,8 @@ void checkTexts(const std::string& assets, Report& report) {
                     if (inBoth(c)) {
                         finished("mesk", at, a[i][c], report);
                         finished("tr/mesk_tr", at, b[i][c], report);
+                        paired("mesk", at, a[i][c], report);
+                        paired("tr/mesk_tr", at, b[i][c], report);
                     }
             }
         }
@@ -244,6 +277,12 @@ void checkTexts(const std::string& assets, Report& report) {
         screen("clsrw/dicData_tr.xml", key, value);
         if (a.count(key)) quotes(lines, "clsrw/dicData_tr.xml", key, a[key], value, report);
     }
+    // The riddles' explanations are notes too.
+    for (const auto* set : {&a, &b})
+        for (const auto& [key, value] : *set)
+            if (key.find("explain") != std::string::npos)
+                paired(set == &a ? "clsrw/dicData.xml" : "clsrw/dicData_tr.xml", key, value,
+                       report);
 }
 
 void checkTwins(const std::string& assets, Report& report) {
