@@ -127,15 +127,16 @@ std::string quotedName(const std::string& name) {
     return out + "\"";
 }
 
-// Failures of the moment (a lock, the disk, memory, a file out of reach), after which the same
-// file may well read and write on the next try; any other refusal is the file's own.
+// Failures of the moment (a lock, the disk, a file out of reach), after which the same file
+// may well read and write on the next try; any other refusal is the file's own. "Out of memory"
+// is not among them: a damaged schema can make SQLite say so on every start, and a salvage
+// loses nothing even where memory was short.
 bool momentaryFailure(int rc) {
     switch (rc & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
         case SQLITE_IOERR:
         case SQLITE_CANTOPEN:
-        case SQLITE_NOMEM:
         case SQLITE_PERM:
         case SQLITE_AUTH:
         case SQLITE_PROTOCOL:

@@ -152,6 +152,13 @@ void misnameValueColumn(const TempDir& dir, const std::string& path) {
     bytes.replace(at, 5, "aulev");
     dir.write("settings.db", bytes);
 }
+void copyOutOfMemoryStore(const TempDir&, const std::string& path) {
+    // A store the fuzz harness made: its schema makes SQLite answer "out of memory" on every
+    // start, so that the game could never save again.
+    fs::copy_file(std::string(POEMGRID_SOURCE_DIR) +
+                      "/tests/fuzz/settings_values/seeds/schema-out-of-memory.db",
+                  path);
+}
 void makeDirectory(const TempDir& dir, const std::string& path) {
     fs::create_directory(path);
     dir.write("settings.db/inside.txt", "someone's file");
@@ -264,6 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Mode::ReadWrite, 0, 0, "salvaged into a fresh store", true},
         OpenCase{"misnamed_value_column", misnameValueColumn, FailingVfs::Access::Full,
                  Mode::ReadWrite, kSeededRows, kSeededRows, "held an older layout", false},
+        OpenCase{"schema_out_of_memory", copyOutOfMemoryStore, FailingVfs::Access::Full,
+                 Mode::ReadWrite, 0, 0, "salvaged into a fresh store", true},
         OpenCase{"misspelt_schema_type", misspellSchemaType, FailingVfs::Access::Full,
                  Mode::ReadWrite, kSeededRows, kSeededRows, nullptr, false},
         OpenCase{"damaged_read_only", damageLeaf, FailingVfs::Access::ReadOnly, Mode::ReadOnly, 200,
