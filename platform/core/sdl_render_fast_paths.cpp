@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/media/texture.h"
 #include "platform/core/pixel_layout.h"
 #include "platform/core/sdl_render_backend.h"
@@ -30,7 +34,16 @@ bool everyPixelOpaque(const engine::Image& image, int x, int y, int w, int h) {
     if (right <= x || bottom <= y) return false;
     for (int row = y; row < bottom; ++row) {
         const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(row) * image.width + x) * 4];
-        for (int col = x; col < right; ++col, p += 4)
+        int col = x;
+#if defined(__SSE2__)
+        // Four alphas at a time: a full-screen picture is looked at whole once.
+        const __m128i solid = _mm_set1_epi8(static_cast<char>(0xFF));
+        for (; col + 4 <= right; col += 4, p += 16) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(four, solid)) & 0x8888) != 0x8888) return false;
+        }
+#endif
+        for (; col < right; ++col, p += 4)
             if (p[3] != 255) return false;
     }
     return true;
