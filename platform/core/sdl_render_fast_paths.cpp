@@ -49,17 +49,19 @@ bool everyPixelOpaque(const engine::Image& image, int x, int y, int w, int h) {
     return true;
 }
 // A surface in the renderer's layout whose pixels are not cleared first, as SDL's own are:
-// they are all written next. It owns them, freed with the surface.
+// they are all written next. Its pixels are aligned as SDL aligns its own (copies between
+// pictures and the frame run at half speed or worse when the two are not aligned alike), and
+// freed with the surface.
 SDL_Surface* unclearedSurface(int w, int h) {
-    void* pixels = SDL_malloc(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    void* pixels = SDL_SIMDAlloc(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     if (!pixels) return nullptr;
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, kPixelFormat);
     if (!surface) {
-        SDL_free(pixels);
+        SDL_SIMDFree(pixels);
         return nullptr;
     }
-    surface->flags &= ~static_cast<Uint32>(SDL_PREALLOC);
+    surface->flags = (surface->flags & ~static_cast<Uint32>(SDL_PREALLOC)) | SDL_SIMD_ALIGNED;
     return surface;
 }
 
