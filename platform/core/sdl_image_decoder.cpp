@@ -88,9 +88,7 @@ std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned 
     if (!rw) return std::nullopt;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return std::nullopt;
-    // A picture with transparency usually comes out in the engine's layout already; only
-    // others are converted, and the rows are copied once, into memory not cleared first.
-    // A solid picture (the start screen's, the backgrounds) gains its alpha in one pass.
+    // A solid picture (a JPEG, or a PNG of another kind) gains its alpha in one pass.
     if (loaded->format->format == SDL_PIXELFORMAT_RGB24 && loaded->w > 0 && loaded->h > 0) {
         engine::Image image;
         image.width = loaded->w;
@@ -106,6 +104,8 @@ std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned 
         SDL_FreeSurface(loaded);
         return image;
     }
+    // A picture with transparency usually comes out in the engine's layout already; only
+    // others are converted, and the rows are copied once, into memory not cleared first.
     SDL_Surface* rgba = loaded;
     if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
         rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
