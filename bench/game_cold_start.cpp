@@ -39,7 +39,8 @@ std::string assetsDir() {
 // The child: launch, one frame, draw it, report; then, outside the time, check the frame shows
 // the start screen, and shut down as a run would.
 int runChild(const std::string& assets, const std::string& data, int reportFd) {
-    platform::HeadlessPlatform headless({assets, data, 1700000000.0, gameHostMethods()});
+    platform::HeadlessPlatform headless(
+        {assets, data, 1700000000.0, gameHostMethods(), gameDesignSize()});
     if (!headless.launch(createGameApplication())) return 1;
     headless.frame();
     engine::Director::get().drawFrame(headless.renderBackend());

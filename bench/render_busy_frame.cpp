@@ -10,8 +10,9 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "platform/headless/headless_platform.h"
+#include "game/app/app_factory.h"
 #include "platform/core/sdl_render_backend.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ class BusyScene : public engine::Application {
 void drawFrames(benchmark::State& state, bool heavy, int parts) {
     std::string assets = std::filesystem::exists(POEMGRID_ASSETS_DIR) ? POEMGRID_ASSETS_DIR : "";
     std::string data = (std::filesystem::temp_directory_path() / "poemgrid-bench").string();
-    platform::HeadlessPlatform p({assets, data, 0.0, {}});
+    platform::HeadlessPlatform p({assets, data, 0.0, {}, gameDesignSize()});
     p.launch(std::make_unique<BusyScene>(heavy, parts));
     p.wait(2);  // particles in full flow, glyphs drawn into their atlases
     engine::Director& director = engine::Director::get();

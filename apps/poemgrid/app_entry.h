@@ -7,6 +7,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/host_bridge.h"
+#include "engine/core/math.h"
 
 namespace poemgrid {
 
@@ -28,6 +29,7 @@ struct AppEntry {
     // Hands the launch's locale to the application before it starts; may be empty.
     std::function<void(const std::string&)> useLocale;
     std::vector<engine::HostMethod> hostMethods;
+    engine::Size designSize;
     // Files under the assets folder without which the application cannot start.
     std::vector<std::string> requiredAssets;
     std::vector<TourStop> tour;

@@ -11,6 +11,7 @@ AppEntry gameEntry() {
     entry.makeApplication = createGameApplication;
     entry.useLocale = setGameLocale;
     entry.hostMethods = gameHostMethods();
+    entry.designSize = gameDesignSize();
     for (const GameTourStop& stop : gameTour())
         entry.tour.push_back({stop.name, stop.commands, stop.steps});
     return entry;

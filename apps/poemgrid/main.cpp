@@ -34,7 +34,8 @@ int runHeadless(const poemgrid::AppEntry& entry, const poemgrid::CommandLine& cl
             return 1;
         }
     }
-    platform::HeadlessPlatform headless({assets, data, cl.epoch, entry.hostMethods});
+    platform::HeadlessPlatform headless(
+        {assets, data, cl.epoch, entry.hostMethods, entry.designSize});
     if (!headless.launch(entry.makeApplication())) {
         std::fprintf(stderr, "poemgrid: the application did not start\n");
         return 1;
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
             return platform::runWindow({.assetsDir = assets,
                                         .dataDir = data,
                                         .hostMethods = entry.hostMethods,
+                                        .designSize = entry.designSize,
                                         .windowTitle = entry.windowTitle},
                                        entry.makeApplication());
     }

@@ -227,7 +227,7 @@ class SampleLayer : public engine::Layer {
 bool SampleApplication::didFinishLaunching() {
     engine::Director& director = engine::Director::get();
     if (!director.hasView()) director.setViewName("Poem Grid (sample scene)");
-    director.setDesignResolution({720, 1280});
+    director.setDesignResolution(sample::kDesignSize);
     director.setAnimationInterval(1.0 / 60);
     auto scene = engine::Scene::create();
     scene->addChild(make<SampleLayer>());
@@ -256,6 +256,7 @@ AppEntry sampleEntry() {
     entry.title = "the sample scene (the game is not plugged in yet)";
     entry.makeApplication = makeSampleApplication;
     entry.hostMethods = {{sample::kHostClass, "SendMsg", "(I)V"}};
+    entry.designSize = sample::kDesignSize;
     std::string tap = "tap " + std::to_string(int(sample::kTapItemX)) + " " +
                       std::to_string(int(sample::kTapItemY));
     entry.tour = {

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "engine/core/application.h"
+#include "engine/core/math.h"
 
 namespace poemgrid {
 
 // Design-space places of the sample scene, for tests and the tour.
 namespace sample {
+inline constexpr engine::Size kDesignSize{720, 1280};
 inline constexpr float kTapItemX = 360, kTapItemY = 330;
 inline constexpr float kMusicItemX = 360, kMusicItemY = 200;
 inline constexpr int kCounterTag = 10;

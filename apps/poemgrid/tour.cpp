@@ -44,7 +44,8 @@ int runTour(const AppEntry& entry, const std::string& assetsDir, const std::stri
     if (!std::getenv("POEMGRID_LOG")) engine::log::setMinimumLevel(engine::log::Level::Warn);
     int code = 0;
     {
-        platform::HeadlessPlatform headless({assetsDir, pattern, kTourEpoch, entry.hostMethods});
+        platform::HeadlessPlatform headless(
+            {assetsDir, pattern, kTourEpoch, entry.hostMethods, entry.designSize});
         if (!headless.launch(entry.makeApplication())) {
             std::fprintf(stderr, "poemgrid: the application did not start\n");
             code = 1;

@@ -34,16 +34,17 @@ void Director::replaceSceneWithFade(Scene* scene, float duration) {
     setPending(scene, TransitionKind::Fade, duration);
 }
 
-void Director::replaceSceneWithPageTurn(Scene* scene, float duration) {
-    setPending(scene, TransitionKind::PageTurnBackward, duration);
+void Director::replaceSceneWithPageTurn(Scene* scene, float duration, PagePaper paper) {
+    setPending(scene, TransitionKind::PageTurnBackward, duration, paper);
 }
 
-void Director::setPending(Scene* scene, TransitionKind kind, float duration) {
+void Director::setPending(Scene* scene, TransitionKind kind, float duration, PagePaper paper) {
     if (!scene) return;
     events_.setKeysBlocked(true);
     pending_ = scene;
     pendingKind_ = kind;
     pendingDuration_ = duration;
+    pendingPaper_ = paper;
 }
 
 void Director::swapInPending() {
@@ -55,7 +56,7 @@ void Director::swapInPending() {
     events_.setKeysBlocked(false);
     if (transition_.kind != TransitionKind::None) finishTransition();
     if (pendingKind_ != TransitionKind::None && running_ && pendingDuration_ > 0) {
-        startTransition(next, pendingKind_, pendingDuration_);
+        startTransition(next, pendingKind_, pendingDuration_, pendingPaper_);
         return;
     }
     Ref<Scene> old = running_;
@@ -68,8 +69,9 @@ void Director::swapInPending() {
     next->onEnter();
 }
 
-void Director::startTransition(Scene* scene, TransitionKind kind, float duration) {
+void Director::startTransition(Scene* scene, TransitionKind kind, float duration, PagePaper paper) {
     transition_.kind = kind;
+    transition_.paper = paper;
     transition_.outgoing = running_;
     transition_.incoming = scene;
     transition_.duration = duration;
@@ -122,13 +124,14 @@ void horizontalBand(RenderBackend& backend, float x0, float x1, float height, Co
 
 }  // namespace
 
-// The edge of the page being turned over at `edge`: its back shows as a pale fold, widest
-// half-way through the turn, and casts a soft shadow onto the page it is covering.
+// The edge of the page being turned over at `edge`: its back shows as a fold in the paper the
+// change was asked with, widest half-way through the turn, casting a soft shadow onto the page
+// it is covering.
 void Director::drawPageFold(RenderBackend& backend, float edge, float progress) const {
     const float h = design_.height;
     const float fold = 56.0f * std::sin(progress * 3.14159265f);
     horizontalBand(backend, edge - 18, edge, h, {0, 0, 0, 0}, {0, 0, 0, 70});
-    horizontalBand(backend, edge, edge + fold, h, {232, 226, 210, 250}, {250, 247, 238, 240});
+    horizontalBand(backend, edge, edge + fold, h, transition_.paper.fold, transition_.paper.edge);
     horizontalBand(backend, edge + fold, edge + fold + 26, h, {0, 0, 0, 80}, {0, 0, 0, 0});
 }
 
@@ -196,8 +199,8 @@ void Director::reset() {
     actions_.reset();
     scheduler_.reset();
     events_.reset();
-    design_ = {720, 1280};
-    frameSize_ = {720, 1280};
+    design_ = {};
+    frameSize_ = {};
     viewName_.clear();
     hasView_ = false;
     animating_ = true;

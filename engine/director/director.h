@@ -15,6 +15,13 @@ class RenderBackend;
 
 enum class TransitionKind { None, Fade, PageTurnBackward };
 
+// The back of a page being turned, seen as a band from the fold to the page's edge: the
+// colour at the fold and at the edge.
+struct PagePaper {
+    Color4 fold;
+    Color4 edge;
+};
+
 // A scene change in progress: both scenes are on screen, touches and keys are blocked.
 struct Transition {
     TransitionKind kind = TransitionKind::None;
@@ -22,6 +29,7 @@ struct Transition {
     Ref<Scene> incoming;
     float duration = 0;
     double elapsed = 0;
+    PagePaper paper;
     float progress() const {
         return duration > 0 ? static_cast<float>(elapsed < duration ? elapsed / duration : 1.0)
                             : 1.0f;
@@ -39,8 +47,9 @@ class Director {
     // The change happens at the start of the next frame; keys are held back until then.
     void replaceScene(Scene* scene);
     void replaceSceneWithFade(Scene* scene, float duration = 0.5f);
-    // The page is turned back: the new scene comes in from the left over the old one.
-    void replaceSceneWithPageTurn(Scene* scene, float duration = 0.5f);
+    // The page is turned back: the new scene comes in from the left over the old one, the
+    // turning page showing its back in the caller's paper.
+    void replaceSceneWithPageTurn(Scene* scene, float duration, PagePaper paper);
     Scene* runningScene() const { return running_.get(); }
     const Transition* transition() const {
         return transition_.kind == TransitionKind::None ? nullptr : &transition_;
@@ -97,8 +106,8 @@ class Director {
 
   private:
     Director() = default;
-    void setPending(Scene* scene, TransitionKind kind, float duration);
-    void startTransition(Scene* scene, TransitionKind kind, float duration);
+    void setPending(Scene* scene, TransitionKind kind, float duration, PagePaper paper = {});
+    void startTransition(Scene* scene, TransitionKind kind, float duration, PagePaper paper);
     void swapInPending();
     void finishTransition();
     void drawPageFold(RenderBackend& backend, float edge, float progress) const;
@@ -110,9 +119,11 @@ class Director {
     Ref<Scene> pending_;
     TransitionKind pendingKind_ = TransitionKind::None;
     float pendingDuration_ = 0;
+    PagePaper pendingPaper_;
     Transition transition_;
-    Size design_{720, 1280};
-    Size frameSize_{720, 1280};
+    // Both come from the platform and the application.
+    Size design_;
+    Size frameSize_;
     std::string viewName_;
     bool hasView_ = false;
     bool animating_ = true;

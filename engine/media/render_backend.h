@@ -18,7 +18,7 @@ struct Vertex {
 
 // Where the engine's drawing goes. The engine walks the graph in drawing order and hands over
 // textured, coloured triangles in design coordinates; the backend maps the design area to its
-// target (a window with bars, or a 720 x 1280 surface).
+// target (a window with bars, or a surface of the design size).
 class RenderBackend {
   public:
     virtual ~RenderBackend() = default;

@@ -1,6 +1,7 @@
 #include "game/app/app_factory.h"
 
 #include "game/app/game_application.h"
+#include "game/app/globals.h"
 #include "game/app/host_messages.h"
 #include "game/app/language.h"
 
@@ -10,6 +11,10 @@ std::unique_ptr<engine::Application> createGameApplication() {
 
 void setGameLocale(const std::string& locale) {
     g_launchLocale = locale;
+}
+
+engine::Size gameDesignSize() {
+    return g_designResolutionSize;
 }
 
 std::vector<engine::HostMethod> gameHostMethods() {

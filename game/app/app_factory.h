@@ -7,6 +7,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/host_bridge.h"
+#include "engine/core/math.h"
 
 // What the binary needs to run the game; the platform side turns these into its own types.
 
@@ -15,6 +16,9 @@ std::unique_ptr<engine::Application> createGameApplication();
 // The locale the next launch runs in ("zh_TW.UTF-8", "zh-Hant", "zh_CN" …): a traditional
 // Chinese locale picks the traditional set, any other the simplified one.
 void setGameLocale(const std::string& locale);
+
+// The design resolution the game is drawn at, for the platform to size its surface or window.
+engine::Size gameDesignSize();
 
 // The static methods the game looks up on the host, which a stand-in host must offer.
 std::vector<engine::HostMethod> gameHostMethods();

@@ -19,7 +19,8 @@ class clsrw_GameLayer;
 
 // State shared by every screen for the life of the process. Everything runs on the main thread.
 
-// The design resolution: 720 x 1280.
+// The design resolution, said here once: the engine, the platforms and the tour take it from
+// here (gameDesignSize()).
 extern const engine::Size g_designResolutionSize;
 // The scene of the first start screen; released at shutdown.
 extern engine::Ref<engine::Scene> g_startScene;

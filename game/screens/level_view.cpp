@@ -31,6 +31,8 @@ using engine::Vec2;
 namespace {
 
 constexpr int kFillInMode = 2;
+// The back of the page the map turns over on the way back: rice paper, paler to its edge.
+constexpr engine::PagePaper kTurnedPagePaper{{232, 226, 210, 250}, {250, 247, 238, 240}};
 constexpr int kQuizMode = 3;
 constexpr int kRiddleMode = 4;
 
@@ -274,7 +276,7 @@ void LevelView::returnMain() {
     g_playSound("btn_click.mp3");
     auto s = engine::Scene::create();
     if (auto layer = SelectGame::create()) s->addChild(layer.get());
-    Director::get().replaceSceneWithPageTurn(s.get(), 0.5f);
+    Director::get().replaceSceneWithPageTurn(s.get(), 0.5f, kTurnedPagePaper);
 }
 
 void LevelView::mykeyBackClicked(int key) {

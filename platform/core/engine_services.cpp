@@ -21,6 +21,7 @@ void installEngineServices(const PlatformConfig& config) {
     if (!engine::files().setWritableDir(config.dataDir))
         engine::log::warn("platform", "writable directory " + config.dataDir + " is not usable");
     engine::settings().open(engine::files().writablePath() + "settings.db");
+    engine::Director::get().setDesignResolution(config.designSize);
     if (config.epoch) {
         engine::wallClock().pin(*config.epoch);
     } else {

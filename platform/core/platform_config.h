@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/host_bridge.h"
+#include "engine/core/math.h"
 
 namespace platform {
 
@@ -18,6 +19,9 @@ struct PlatformConfig {
     std::optional<double> epoch;
     // The static methods the application calls on its host, answered by stand-ins.
     std::vector<engine::HostMethod> hostMethods;
+    // The application's design resolution: the size of the headless surface, the shape of the
+    // window, and the director's design area until the application sets its own.
+    engine::Size designSize;
     // The title of the application's window; empty: the name the application gives its render
     // view.
     std::string windowTitle;

@@ -15,8 +15,14 @@
 namespace platform {
 
 HeadlessPlatform::HeadlessPlatform(PlatformConfig config) : config_(std::move(config)) {
+    const int width = static_cast<int>(config_.designSize.width);
+    const int height = static_cast<int>(config_.designSize.height);
+    if (width <= 0 || height <= 0) {
+        engine::log::error("headless", "no design size to draw at");
+        return;
+    }
     // The renderer's own layout; pictures are converted to RGBA when they are read back.
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
         engine::log::error("headless", std::string("no software renderer: ") + SDL_GetError());
@@ -39,7 +45,7 @@ HeadlessPlatform::~HeadlessPlatform() {
 bool HeadlessPlatform::launch(std::unique_ptr<engine::Application> app) {
     engine::Director& director = engine::Director::get();
     director.reset();
-    director.setFrameSize(engine::Size(kWidth, kHeight));
+    director.setFrameSize(config_.designSize);
     installEngineServices(config_);
     engine::audio().setBackend(std::make_unique<engine::RecordingAudioBackend>());
     if (backend_) {

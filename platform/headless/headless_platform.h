@@ -17,13 +17,11 @@ namespace platform {
 class SdlRenderBackend;
 
 // Runs an application without a window: exact 1/60 s frames of virtual time, input injected
-// in design coordinates, drawing into a 720 x 1280 software surface on demand, recorded audio
-// (engine::audio().takeEvents()) and recorded host calls (engine::hostBridge().takeCalls()).
+// in design coordinates, drawing into a software surface of the design size on demand, recorded
+// audio (engine::audio().takeEvents()) and recorded host calls (engine::hostBridge().takeCalls()).
 // One instance at a time: the engine's services are process-wide.
 class HeadlessPlatform : public DriverTarget {
   public:
-    static constexpr int kWidth = 720;
-    static constexpr int kHeight = 1280;
 
     explicit HeadlessPlatform(PlatformConfig config);
     // Runs the shutdown sequence if the application is still up.

@@ -23,7 +23,6 @@ namespace platform {
 
 namespace {
 constexpr int kFinger = 0;
-constexpr float kDesignWidth = 720, kDesignHeight = 1280;
 // A frame longer than this (a debugger stop, a suspended laptop) is cut short, so animations
 // do not jump to their ends.
 constexpr float kLongestFrame = 0.25f;
@@ -62,12 +61,19 @@ bool DesktopWindow::open() {
         return false;
     }
 
-    // Portrait, as tall as the screen comfortably allows.
-    int height = 960;
+    const engine::Size design = config_.designSize;
+    if (design.width <= 0 || design.height <= 0) {
+        error_ = "no design size to open a window for";
+        return false;
+    }
+    // The design's shape, as tall as the screen comfortably allows and no taller than the
+    // design itself.
+    const int tallest = static_cast<int>(design.height);
+    int height = std::min(960, tallest);
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
-        height = std::clamp(usable.h * 9 / 10, 320, 1280);
-    int width = static_cast<int>(height * kDesignWidth / kDesignHeight);
+        height = std::clamp(usable.h * 9 / 10, std::min(320, tallest), tallest);
+    int width = static_cast<int>(static_cast<float>(height) * design.width / design.height);
     title_ = config_.windowTitle;
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

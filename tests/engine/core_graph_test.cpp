@@ -12,7 +12,11 @@ namespace {
 
 class GraphTest : public ::testing::Test {
   protected:
-    void SetUp() override { Director::get().reset(); }
+    // The design area is the application's to set; these tests take the game's shape.
+    void SetUp() override {
+        Director::get().reset();
+        Director::get().setDesignResolution({720, 1280});
+    }
     void TearDown() override { Director::get().reset(); }
 };
 

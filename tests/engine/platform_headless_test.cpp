@@ -37,7 +37,7 @@ class TouchRecorder : public engine::Layer {
 
 TEST(HeadlessPlatform, FramesAreExactSixtiethsAndTheEpochPinsTheWallClock) {
     TempDir dir;
-    platform::HeadlessPlatform p({dir.file("assets"), dir.file("data"), 1000.0, {}});
+    platform::HeadlessPlatform p({dir.file("assets"), dir.file("data"), 1000.0, {}, kDesignSize});
     ASSERT_TRUE(p.launch(std::make_unique<SceneApplication>(nullptr)));
     EXPECT_DOUBLE_EQ(engine::wallClock().now(), 1000.0);
     p.wait(0.5);
@@ -101,7 +101,8 @@ TEST(HeadlessPlatform, BackgroundForegroundAndShutdownReachTheApplication) {
     TempDir dir;
     PausingApplication* app = nullptr;
     {
-        platform::HeadlessPlatform p({dir.file("assets"), dir.file("data"), std::nullopt, {}});
+        platform::HeadlessPlatform p(
+            {dir.file("assets"), dir.file("data"), std::nullopt, {}, kDesignSize});
         auto owned = std::make_unique<PausingApplication>();
         app = owned.get();
         ASSERT_TRUE(p.launch(std::move(owned)));
@@ -141,11 +142,23 @@ TEST(HeadlessPlatform, DestroyingARunningPlatformRunsTheShutdownOnce) {
         int& count;
     };
     {
-        platform::HeadlessPlatform p({dir.file("assets"), dir.file("data"), std::nullopt, {}});
+        platform::HeadlessPlatform p(
+            {dir.file("assets"), dir.file("data"), std::nullopt, {}, kDesignSize});
         p.launch(std::make_unique<Counting>(shutdowns));
         p.frame();
     }
     EXPECT_EQ(shutdowns, 1);
+}
+
+TEST(HeadlessPlatform, TheSurfaceAndTheDesignAreaHaveTheCallersDesignSize) {
+    TempDir dir;
+    platform::HeadlessPlatform p(
+        {dir.file("assets"), dir.file("data"), std::nullopt, {}, {360, 640}});
+    ASSERT_TRUE(p.launch(std::make_unique<SceneApplication>(nullptr)));
+    EXPECT_EQ(engine::Director::get().designResolution(), engine::Size(360, 640));
+    const engine::Image frame = p.capture();
+    EXPECT_EQ(frame.width, 360);
+    EXPECT_EQ(frame.height, 640);
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ TEST(DesktopWindow, OpensUnderXvfbShowsTheSceneAndRoutesInput) {
     }
     TempDir dir;
     Seen seen;
-    platform::DesktopWindow window({dir.file("assets"), dir.file("data"), {}});
+    platform::DesktopWindow window(
+        {dir.file("assets"), dir.file("data"), {}, {}, render_test::kDesignSize});
     ASSERT_TRUE(window.open()) << window.error();
     auto owned = std::make_unique<SceneApplication>([&](engine::Scene& scene) {
         engine::Director::get().setViewName("Window Test");

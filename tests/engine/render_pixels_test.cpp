@@ -170,6 +170,7 @@ TEST(RenderPixels, SquareWindowLetterboxesWithBarsLeftAndRight) {
 
     // A window pixel maps back to the same design point the drawing used.
     engine::Director& d = engine::Director::get();
+    d.setDesignResolution({720, 1280});
     d.setFrameSize({1000, 1000});
     Vec2 centre = d.windowToDesign({500, 500});
     EXPECT_NEAR(centre.x, 360, 0.01);
@@ -430,7 +431,7 @@ class ClippedFullFill : public engine::Node {
 TEST(RenderPixels, EveryFrameStartsBlackUnderWhatIsDrawn) {
     // A frame whose first fill covers it opaquely needs no clear; one that begins faded, or
     // clipped, must not show the frame before it.
-    engine::Ref<engine::ColorLayer> layer = engine::ColorLayer::create({255, 0, 0, 255});
+    engine::Ref<engine::ColorLayer> layer;
     engine::Ref<ClippedFullFill> clipped = engine::make<ClippedFullFill>();
     clipped->setVisible(false);
     // Nor does an opaque picture over the whole frame; one with clear pixels shows the clear.
@@ -443,6 +444,8 @@ TEST(RenderPixels, EveryFrameStartsBlackUnderWhatIsDrawn) {
         s->setVisible(false);
     }
     HeadlessScene run([&](engine::Scene& scene) {
+        // Made once the platform has set the design area, which a layer fills.
+        layer = engine::ColorLayer::create({255, 0, 0, 255});
         scene.addChild(picture);
         scene.addChild(glass);
         scene.addChild(layer);
@@ -577,6 +580,22 @@ TEST(RenderPixels, RenderTextureKeepsWhatWasDrawnAndSavesItAsPng) {
     engine::Director::get().runningScene()->addChild(target);
     engine::Image frame = run.capture();
     EXPECT_TRUE(near(designPixel(frame, {320, 610}), kRed));
+}
+
+TEST(RenderPixels, APageTurnShowsTheBackOfThePageInTheCallersPaper) {
+    HeadlessScene run([&](engine::Scene& scene) { scene.addChild(backdrop(kBlue)); });
+    auto next = engine::Scene::create();
+    next->addChild(backdrop(kGreen));
+    engine::Director::get().replaceSceneWithPageTurn(next.get(), 1.0f,
+                                                     {{255, 0, 0, 255}, {255, 0, 0, 255}});
+    // Half-way: the new page covers the left half, its turning edge at the middle, the fold
+    // at its widest (56) right of it.
+    run.platform().frames(30);
+    const engine::Image frame = run.capture();
+    EXPECT_TRUE(near(designPixel(frame, {300, 640}), kGreen))
+        << str(designPixel(frame, {300, 640}));
+    EXPECT_TRUE(near(designPixel(frame, {388, 640}), kRed)) << str(designPixel(frame, {388, 640}));
+    EXPECT_TRUE(near(designPixel(frame, {600, 640}), kBlue)) << str(designPixel(frame, {600, 640}));
 }
 
 }  // namespace

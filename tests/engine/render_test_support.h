@@ -24,6 +24,9 @@
 
 namespace render_test {
 
+// The design size the engine's own tests draw at: a portrait screen like the game's.
+inline constexpr engine::Size kDesignSize{720, 1280};
+
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;
 };
@@ -100,7 +103,7 @@ using test_support::TempDir;
 class HeadlessScene {
   public:
     explicit HeadlessScene(std::function<void(engine::Scene&)> build)
-        : platform_({dir_.file("assets"), dir_.file("data"), std::nullopt, {}}) {
+        : platform_({dir_.file("assets"), dir_.file("data"), std::nullopt, {}, kDesignSize}) {
         std::filesystem::create_directories(dir_.file("assets"));
         auto app = std::make_unique<SceneApplication>(std::move(build));
         app_ = app.get();

@@ -51,8 +51,8 @@ GameSession::~GameSession() {
 }
 
 void GameSession::launch() {
-    platform_ = std::make_unique<platform::HeadlessPlatform>(
-        platform::PlatformConfig{assetsDir_, dataDirPath_, kEpoch, gameHostMethods()});
+    platform_ = std::make_unique<platform::HeadlessPlatform>(platform::PlatformConfig{
+        assetsDir_, dataDirPath_, kEpoch, gameHostMethods(), gameDesignSize()});
     platform_->launch(createGameApplication());
 }
 

@@ -148,6 +148,7 @@ class PoemTest : public ::testing::Test {
         config.dataDir = dataDir_;
         config.epoch = 1000000;
         config.hostMethods = {{hostBridgeClass(), kHostSendMsgMethod, kHostSendMsgSignature}};
+        config.designSize = g_designResolutionSize;
         platform_ = std::make_unique<platform::HeadlessPlatform>(config);
         GameLayer::adsCallCount = 0;
         GameLayer::biaoYangCount = 0;

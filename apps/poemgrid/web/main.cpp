@@ -12,7 +12,9 @@ int main() {
         const char* lang = std::getenv("LANG");
         entry.useLocale(lang ? lang : "");
     }
-    return poemgrid::runWebPage(
-        {.assetsDir = "/assets", .dataDir = "/data", .hostMethods = entry.hostMethods},
-        entry.makeApplication());
+    return poemgrid::runWebPage({.assetsDir = "/assets",
+                                 .dataDir = "/data",
+                                 .hostMethods = entry.hostMethods,
+                                 .designSize = entry.designSize},
+                                entry.makeApplication());
 }
