@@ -192,8 +192,8 @@ class Spawn : public Action {
 class TargetedAction : public Action {
   public:
     TargetedAction(Node* other, Ref<Action> action);
-    static Ref<TargetedAction> create(Node* other, Ref<Action> action) {
-        return make<TargetedAction>(other, std::move(action));
+    static Ref<TargetedAction> create(const Ref<Node>& other, Ref<Action> action) {
+        return make<TargetedAction>(other.get(), std::move(action));
     }
     void start(Node* target) override;
     float step(float dt) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -24,7 +25,10 @@ class RefCounted {
     mutable int refs_ = 0;
 };
 
-// Smart handle over a RefCounted object.
+// Smart handle over a RefCounted object. It converts to a handle of a base class, never to one
+// of a derived class (cast the raw pointer for that, where the type is known), and gives up
+// its raw pointer only when asked (get()), so a handle cannot be deleted or outlived by
+// accident.
 template <class T>
 class Ref {
   public:
@@ -36,13 +40,16 @@ class Ref {
     Ref(const Ref& o) : Ref(o.p_) {}
     Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <class U>
-    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.get()) {}
     template <class U>
-    Ref(Ref<U>&& o) noexcept : p_(o.detach()) {}
+    requires std::is_convertible_v<U*, T*> Ref(Ref<U>&& o)
+    noexcept : p_(std::exchange(o.p_, nullptr)) {}
     ~Ref() {
         if (p_) p_->release();
     }
 
+    // By value: copies, moves and self-assignment all hold the object until the old one is
+    // let go.
     Ref& operator=(Ref o) noexcept {
         std::swap(p_, o.p_);
         return *this;
@@ -52,12 +59,18 @@ class Ref {
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
-    operator T*() const { return p_; }
 
-    // Gives up ownership without releasing; used by converting moves.
-    T* detach() { return std::exchange(p_, nullptr); }
+    template <class U>
+    bool operator==(const Ref<U>& o) const {
+        return p_ == o.get();
+    }
+    bool operator==(const T* p) const { return p_ == p; }
+    bool operator==(std::nullptr_t) const { return p_ == nullptr; }
 
   private:
+    template <class U>
+    friend class Ref;
+
     T* p_ = nullptr;
 };
 

@@ -16,29 +16,30 @@ Director& Director::get() {
     return *director;
 }
 
-void Director::runWithScene(Scene* scene) {
+void Director::runWithScene(const Ref<Scene>& scene) {
     if (running_ || !scene) {
         replaceScene(scene);
         return;
     }
     running_ = scene;
-    events_.setRoot(scene);
+    events_.setRoot(scene.get());
     scene->onEnter();
 }
 
-void Director::replaceScene(Scene* scene) {
+void Director::replaceScene(const Ref<Scene>& scene) {
     setPending(scene, TransitionKind::None, 0);
 }
 
-void Director::replaceSceneWithFade(Scene* scene, float duration) {
+void Director::replaceSceneWithFade(const Ref<Scene>& scene, float duration) {
     setPending(scene, TransitionKind::Fade, duration);
 }
 
-void Director::replaceSceneWithPageTurn(Scene* scene, float duration, PagePaper paper) {
+void Director::replaceSceneWithPageTurn(const Ref<Scene>& scene, float duration, PagePaper paper) {
     setPending(scene, TransitionKind::PageTurnBackward, duration, paper);
 }
 
-void Director::setPending(Scene* scene, TransitionKind kind, float duration, PagePaper paper) {
+void Director::setPending(const Ref<Scene>& scene, TransitionKind kind, float duration,
+                          PagePaper paper) {
     if (!scene) return;
     events_.setKeysBlocked(true);
     pending_ = scene;
@@ -56,12 +57,12 @@ void Director::swapInPending() {
     events_.setKeysBlocked(false);
     if (transition_.kind != TransitionKind::None) finishTransition();
     if (pendingKind_ != TransitionKind::None && running_ && pendingDuration_ > 0) {
-        startTransition(next, pendingKind_, pendingDuration_, pendingPaper_);
+        startTransition(next.get(), pendingKind_, pendingDuration_, pendingPaper_);
         return;
     }
     Ref<Scene> old = running_;
     running_ = next;
-    events_.setRoot(next);
+    events_.setRoot(next.get());
     if (old) {
         old->onExit();
         old->cleanup();
@@ -85,7 +86,7 @@ void Director::finishTransition() {
     Ref<Scene> incoming = std::move(transition_.incoming);
     transition_ = Transition{};
     running_ = incoming;
-    events_.setRoot(incoming);
+    events_.setRoot(incoming.get());
     if (outgoing) {
         outgoing->onExit();
         outgoing->cleanup();

@@ -43,13 +43,13 @@ class Director {
     static Director& get();
 
     // --- scenes ---
-    void runWithScene(Scene* scene);
+    void runWithScene(const Ref<Scene>& scene);
     // The change happens at the start of the next frame; keys are held back until then.
-    void replaceScene(Scene* scene);
-    void replaceSceneWithFade(Scene* scene, float duration = 0.5f);
+    void replaceScene(const Ref<Scene>& scene);
+    void replaceSceneWithFade(const Ref<Scene>& scene, float duration = 0.5f);
     // The page is turned back: the new scene comes in from the left over the old one, the
     // turning page showing its back in the caller's paper.
-    void replaceSceneWithPageTurn(Scene* scene, float duration, PagePaper paper);
+    void replaceSceneWithPageTurn(const Ref<Scene>& scene, float duration, PagePaper paper);
     Scene* runningScene() const { return running_.get(); }
     const Transition* transition() const {
         return transition_.kind == TransitionKind::None ? nullptr : &transition_;
@@ -106,7 +106,8 @@ class Director {
 
   private:
     Director() = default;
-    void setPending(Scene* scene, TransitionKind kind, float duration, PagePaper paper = {});
+    void setPending(const Ref<Scene>& scene, TransitionKind kind, float duration,
+                    PagePaper paper = {});
     void startTransition(Scene* scene, TransitionKind kind, float duration, PagePaper paper);
     void swapInPending();
     void finishTransition();

@@ -26,15 +26,15 @@ class Menu : public Layer {
     template <std::derived_from<MenuItem> T>
     static Ref<Menu> create(const std::vector<Ref<T>>& items) {
         auto menu = create();
-        for (const auto& item : items) menu->addItem(item.get());
+        for (const auto& item : items) menu->addItem(item);
         return menu;
     }
 
     const char* typeName() const override { return "Menu"; }
 
-    void addItem(MenuItem* item) { addChild(item); }
-    void addItem(MenuItem* item, int zOrder) { addChild(item, zOrder); }
-    void addItem(MenuItem* item, int zOrder, int tag) { addChild(item, zOrder, tag); }
+    void addItem(const Ref<MenuItem>& item) { addChild(item); }
+    void addItem(const Ref<MenuItem>& item, int zOrder) { addChild(item, zOrder); }
+    void addItem(const Ref<MenuItem>& item, int zOrder, int tag) { addChild(item, zOrder, tag); }
 
     // Lays the children out as one row (first on the left) or one column (first on top),
     // centred on the menu's origin, with `padding` between neighbours. Hidden children keep

@@ -79,7 +79,7 @@ void MenuItemSprite::replaceImage(Ref<Node>& slot, Ref<Node> image) {
     Ref<Node> old = slot;
     slot = image;
     bool stillUsed = old && (old == normalImage_ || old == selectedImage_ || old == disabledImage_);
-    if (old && !stillUsed && old->parent() == this) removeChild(old, true);
+    if (old && !stillUsed && old->parent() == this) removeChild(old.get(), true);
     if (image && image->parent() != this) addChild(image, kImageZOrder);
     refreshImages();
 }

@@ -32,17 +32,17 @@ Node::~Node() {
 
 // --- hierarchy ---
 
-void Node::addChild(Node* child) {
+void Node::addChild(const Ref<Node>& child) {
     addChild(child, child ? child->zOrder_ : 0);
 }
 
-void Node::addChild(Node* child, int zOrder) {
-    addChild(child, zOrder, child ? child->tag_ : -1);
+void Node::addChild(const Ref<Node>& handle, int zOrder) {
+    addChild(handle, zOrder, handle ? handle->tag_ : -1);
 }
 
-void Node::addChild(Node* child, int zOrder, int tag) {
+void Node::addChild(const Ref<Node>& handle, int zOrder, int tag) {
+    Node* child = handle.get();
     if (!child || child == this || child->parent_) return;
-    Ref<Node> keep(child);
     child->tag_ = tag;
     insertChild(child, zOrder);
     child->parent_ = this;

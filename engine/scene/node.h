@@ -25,9 +25,10 @@ class Node : public RefCounted {
     static Ref<Node> create() { return make<Node>(); }
 
     // --- hierarchy ---
-    void addChild(Node* child);
-    void addChild(Node* child, int zOrder);
-    void addChild(Node* child, int zOrder, int tag);
+    // The parent shares the child with whoever handed it over (a raw pointer is adopted).
+    void addChild(const Ref<Node>& child);
+    void addChild(const Ref<Node>& child, int zOrder);
+    void addChild(const Ref<Node>& child, int zOrder, int tag);
     void removeChild(Node* child, bool cleanup = true);
     // Removes the first child with this tag (in drawing order).
     void removeChildByTag(int tag, bool cleanup = true);

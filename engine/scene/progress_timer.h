@@ -21,7 +21,9 @@ enum class ProgressType { Bar, Radial };
 class ProgressTimer : public Node {
   public:
     explicit ProgressTimer(Sprite* sprite);
-    static Ref<ProgressTimer> create(Sprite* sprite) { return make<ProgressTimer>(sprite); }
+    static Ref<ProgressTimer> create(const Ref<Sprite>& sprite) {
+        return make<ProgressTimer>(sprite.get());
+    }
     const char* typeName() const override { return "ProgressTimer"; }
 
     Sprite* sprite() const { return sprite_.get(); }

@@ -36,8 +36,8 @@ class ScrollView : public Layer {
     // Without a container the view makes an empty one of its own size.
     explicit ScrollView(Size viewSize, Node* container = nullptr);
     ~ScrollView() override;
-    static Ref<ScrollView> create(Size viewSize, Node* container = nullptr) {
-        return make<ScrollView>(viewSize, container);
+    static Ref<ScrollView> create(Size viewSize, const Ref<Node>& container = nullptr) {
+        return make<ScrollView>(viewSize, container.get());
     }
     const char* typeName() const override { return "ScrollView"; }
 

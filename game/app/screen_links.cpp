@@ -16,18 +16,18 @@
 #define POEMGRID_HAS_LEVEL_MAP 1
 #endif
 
-engine::Ref<engine::Scene> g_sceneWithLayer(engine::Node* layer) {
+engine::Ref<engine::Scene> g_sceneWithLayer(const engine::Ref<engine::Node>& layer) {
     auto scene = engine::Scene::create();
     if (layer) scene->addChild(layer);
     return scene;
 }
 
-void g_fadeToScene(engine::Scene* scene, float seconds) {
+void g_fadeToScene(const engine::Ref<engine::Scene>& scene, float seconds) {
     if (!scene) return;
     engine::Director::get().replaceSceneWithFade(scene, seconds);
 }
 
-void g_fadeToLayer(engine::Node* layer, float seconds) {
+void g_fadeToLayer(const engine::Ref<engine::Node>& layer, float seconds) {
     g_fadeToScene(g_sceneWithLayer(layer), seconds);
 }
 
@@ -35,7 +35,7 @@ engine::Ref<engine::Scene> g_createPoemListScene(int grade) {
 #ifdef POEMGRID_HAS_POEM_LIST
     // The list is added whatever its set-up reports.
     auto layer = ListLayer::create(grade);
-    return g_sceneWithLayer(layer.get());
+    return g_sceneWithLayer(layer);
 #else
     engine::log::warn("game",
                       "the poem list of grade " + std::to_string(grade) + " is not built yet");

@@ -9,11 +9,11 @@
 
 // A new plain scene holding `layer` (nothing is added for a null layer: a screen whose set-up
 // failed leaves the scene empty).
-engine::Ref<engine::Scene> g_sceneWithLayer(engine::Node* layer);
+engine::Ref<engine::Scene> g_sceneWithLayer(const engine::Ref<engine::Node>& layer);
 // Replaces the running scene through a fade (0.5 s unless given); a null scene changes nothing.
-void g_fadeToScene(engine::Scene* scene, float seconds = 0.5f);
+void g_fadeToScene(const engine::Ref<engine::Scene>& scene, float seconds = 0.5f);
 // Both at once: a new scene with the layer, faded in.
-void g_fadeToLayer(engine::Node* layer, float seconds = 0.5f);
+void g_fadeToLayer(const engine::Ref<engine::Node>& layer, float seconds = 0.5f);
 
 // The screens the selection screens lead to. Each returns null, after a log line, while its
 // screen is not part of the build.

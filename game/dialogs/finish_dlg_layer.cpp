@@ -159,7 +159,7 @@ void FinishDlgLayer::displayPoemMore(engine::Node* bg) {
         auto count = digitLabel(std::to_string(para.falseBoxNum));
         count->setPosition(1168, 638);
         bg->addChild(count);
-        flyInAfter(count, 0.6f);
+        flyInAfter(count.get(), 0.6f);
         return;
     }
     auto title = engine::Label::create(para.poemRow.title, "Arial", 30);
@@ -189,14 +189,14 @@ void FinishDlgLayer::displayForQuestionPass(engine::Node* bg) {
         std::snprintf(name, sizeof name, "false%ds.png", paraQu.falseNum);
         auto count = g_pictureAt(name, {1260, 734});
         bg->addChild(count);
-        flyInAfter(count, 0.4f);
+        flyInAfter(count.get(), 0.4f);
     }
     bg->addChild(
         g_pictureAt(g_resdir + (lost ? "txt_score_over.png" : "txt_score.png"), {300, 660}));
     auto number = digitLabel(lost ? "3" : std::to_string(score));
     number->setPosition(1168, 638);
     bg->addChild(number);
-    flyInAfter(number, 0.6f);
+    flyInAfter(number.get(), 0.6f);
 }
 
 void FinishDlgLayer::starAnimation(int stars) {

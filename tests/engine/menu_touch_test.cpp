@@ -224,7 +224,7 @@ TEST_F(MenuTouchTest, TheFrontMostItemWinsWhereTwoOverlap) {
     EXPECT_EQ(log, std::vector<std::string>{"second"});
 
     log.clear();
-    menu->reorderChild(first, 5);
+    menu->reorderChild(first.get(), 5);
     tap(kA + Vec2(20, 0));
     EXPECT_EQ(log, std::vector<std::string>{"first"});
 

@@ -174,6 +174,7 @@ TEST(DesktopWindow, AGivenTitleStaysWhateverTheViewIsCalled) {
     TempDir dir;
     platform::PlatformConfig config{dir.file("assets"), dir.file("data")};
     config.windowTitle = "Poem Grid";
+    config.designSize = kDesignSize;
     platform::DesktopWindow window(config);
     ASSERT_TRUE(window.open()) << window.error();
     ASSERT_TRUE(window.launch(std::make_unique<SceneApplication>(

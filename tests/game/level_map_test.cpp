@@ -287,7 +287,7 @@ TEST_F(LevelMapTest, TheModeScreenLeadsToTheThreeMaps) {
                  {{540, 710}, 3, 4, "game_title3.png"},
                  {{180, 330}, 4, 7, "game_title1.png"}};
     for (const auto& icon : icons) {
-        engine::Director::get().replaceScene(g_sceneWithLayer(SelectGame::create()).get());
+        engine::Director::get().replaceScene(g_sceneWithLayer(SelectGame::create()));
         game().wait(0.1);
         game().tap(icon.icon);
         game().waitForFade();

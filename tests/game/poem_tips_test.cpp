@@ -287,7 +287,8 @@ TEST_F(PoemTipsTest, AdvertisementOnTheThirdAndEighthCall) {
 TEST_F(PoemTipsTest, PraiseOnTheSecondThenEveryEighthFixedTile) {
     GameLayer* layer = pass(0);
     std::vector<int> shownOn;
-    engine::Node* last = nullptr;
+    // Held, so a new line is never taken for the old one at the same address.
+    engine::Ref<engine::Node> last;
     for (int call = 1; call <= 18; ++call) {
         layer->showBiaoYang();
         engine::Node* box = layer->getChildByTag(11891);

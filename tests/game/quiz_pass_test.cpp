@@ -297,7 +297,8 @@ TEST_P(QuizFinishTest, TheFifthContinueOpensTheFinishDialog) {
     // The earned stars fall to y 920 after 2.2 s.
     game().wait(2.5);
     int earned = 0, empty = 0;
-    for (engine::Node* node : done->children()) {
+    for (const auto& child : done->children()) {
+        engine::Node* node = child.get();
         const std::string image = imageOf(node);
         if (image == "starr1.png" || image == "starr2.png") {
             EXPECT_EQ(node->positionY(), 920);

@@ -230,7 +230,7 @@ void GameLayer::createCtrlBtns() {
     auto ctrlBg = engine::Sprite::createWithFrameName("ctrl_bg.png");
     ctrlBg->setPosition(-360, 915);
     addChild(ctrlBg, 0, kCtrlBackgroundTag);
-    slideInAfterDelay(ctrlBg);
+    slideInAfterDelay(ctrlBg.get());
 
     if (grade == 1 && passNum == 1) {
         auto hint = engine::Sprite::create(g_resdir + "use_tip.png");
@@ -261,7 +261,7 @@ void GameLayer::createCtrlBtns() {
     auto menu = engine::Menu::create({mean, title, search, again, back});
     menu->setPosition(-720, 0);
     addChild(menu, 1, kCtrlMenuTag);
-    slideInAfterDelay(menu);
+    slideInAfterDelay(menu.get());
 }
 
 void GameLayer::checkResultForInit() {
