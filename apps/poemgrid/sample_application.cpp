@@ -108,7 +108,7 @@ class SampleLayer : public engine::Layer {
         auto sealText = label("印", 56, {250, 236, 226});
         sealText->setPosition(55, 55);
         seal->addChild(sealText);
-        addChild(seal, 1, 30);
+        addChild(seal, 1, sample::kSealTag);
 
         // A poem's opening on a 3 x 3 board of tiles.
         static const char* kCharacters[9] = {"春", "眠", "不", "觉", "晓", "处", "处", "闻", "啼"};
@@ -159,6 +159,8 @@ class SampleLayer : public engine::Layer {
         tap->setPosition(sample::kTapItemX, sample::kTapItemY);
         auto music = button("sample.music", "Music", [](engine::MenuItem*) { toggleMusic(); });
         music->setPosition(sample::kMusicItemX, sample::kMusicItemY);
+        tap->setTag(sample::kTapItemTag);
+        music->setTag(sample::kMusicItemTag);
         auto menu = engine::Menu::create({tap, music});
         menu->setPosition(0, 0);
         addChild(menu, 2, sample::kMenuTag);
@@ -257,8 +259,8 @@ AppEntry sampleEntry() {
     entry.makeApplication = makeSampleApplication;
     entry.hostMethods = {{sample::kHostClass, "SendMsg", "(I)V"}};
     entry.designSize = sample::kDesignSize;
-    std::string tap = "tap " + std::to_string(int(sample::kTapItemX)) + " " +
-                      std::to_string(int(sample::kTapItemY));
+    const std::string tap =
+        "tap-node " + std::to_string(sample::kMenuTag) + "/" + std::to_string(sample::kTapItemTag);
     entry.tour = {
         {"sample", {"wait 2"}},
         {"sample-tapped", {tap, "wait 0.5"}},

@@ -15,6 +15,10 @@ inline constexpr float kTapItemX = 360, kTapItemY = 330;
 inline constexpr float kMusicItemX = 360, kMusicItemY = 200;
 inline constexpr int kCounterTag = 10;
 inline constexpr int kMenuTag = 20;
+inline constexpr int kTapItemTag = 21;
+inline constexpr int kMusicItemTag = 22;
+// The seal turns for ever.
+inline constexpr int kSealTag = 30;
 inline constexpr const char* kHostClass = "org/poemgrid/sample/Host";
 inline constexpr const char* kTapsKey = "sampleTaps";
 inline constexpr const char* kMusicKey = "sampleMusic";

@@ -6,6 +6,9 @@
 #include <memory>
 #include <set>
 
+#include "engine/director/director.h"
+#include "engine/scene/node_path.h"
+#include "engine/scene/scene.h"
 #include "game/app/app_factory.h"
 #include "game/app/globals.h"
 #include "game/dialogs/finish_dlg_layer.h"
@@ -17,6 +20,7 @@
 #include "game/modes/riddle/clsrw_box.h"
 #include "game/modes/riddle/clsrw_game_layer.h"
 #include "game/modes/riddle/clsrw_kong_box.h"
+#include "game/screens/level_view_touch.h"
 #include "game/screens/list_layer.h"
 #include "game/screens/select_game.h"
 #include "game/screens/select_pass_layer.h"
@@ -31,6 +35,38 @@ std::string at(const char* command, engine::Vec2 point) {
 std::string tap(engine::Vec2 point) {
     return at("tap", point);
 }
+// A tap on a node of the running scene, named by its way from the scene.
+std::string tapNode(const engine::Node& node) {
+    engine::Scene* scene = engine::Director::get().runningScene();
+    return "tap-node " + (scene ? engine::NodePath::to(node, *scene).text() : std::string("-"));
+}
+// A tap on the nearest node with the tag, or on a child of it by its place among the children.
+std::string tapTag(int tag) {
+    return "tap-node " + std::to_string(tag);
+}
+std::string tapChild(int tag, int index) {
+    return "tap-node " + std::to_string(tag) + "/[" + std::to_string(index) + "]";
+}
+
+// The first level of the map on screen, tapped once, then `after`.
+std::function<std::vector<std::string>()> tapFirstLevel(std::string after) {
+    auto done = std::make_shared<bool>(false);
+    return [after, done]() -> std::vector<std::string> {
+        if (*done) return {};
+        *done = true;
+        std::function<engine::Node*(engine::Node&)> find = [&](engine::Node& node) {
+            if (dynamic_cast<LsTouch*>(&node) && node.tag() == 0) return &node;
+            for (const auto& child : node.children())
+                if (engine::Node* found = find(*child)) return found;
+            return static_cast<engine::Node*>(nullptr);
+        };
+        engine::Scene* scene = engine::Director::get().runningScene();
+        engine::Node* tile = scene ? find(*scene) : nullptr;
+        // Without a map the tap names no node and the tour says so.
+        return {tile ? tapNode(*tile) : "tap-node no-level-map", after};
+    };
+}
+
 // Long enough for a fade to finish and the new screen's own entrance to settle.
 constexpr const char* kSettle = "wait 1";
 // The help pages turn on a tap anywhere; the tips sit in the pass's control row.
@@ -39,8 +75,7 @@ constexpr engine::Vec2 kTitleTip{400, 915};
 constexpr engine::Vec2 kMeaningTip{520, 915};
 constexpr engine::Vec2 kRiddleClueTip{495, 720};
 constexpr engine::Vec2 kRiddleRevealTip{620, 720};
-// The first level of a map's first page, and the fill-in pass's tips.
-constexpr engine::Vec2 kFirstLevel{135, 1031};
+// The fill-in pass's tips.
 constexpr engine::Vec2 kFillInTitleTip{640, 290};
 constexpr engine::Vec2 kFillInMeaningTip{500, 290};
 
@@ -51,7 +86,7 @@ bool isHome(const GameLayer& layer, Box* box) {
 }
 
 std::vector<std::string> swapTaps(const Box* a, const Box* b) {
-    return {tap(a->worldAnchorPosition()), tap(b->worldAnchorPosition()), "wait 0.7"};
+    return {tapNode(*a), tapNode(*b), "wait 0.7"};
 }
 
 // Commands given in turns: `next` reads the play layer as it stands and answers its taps, or
@@ -100,10 +135,11 @@ std::vector<std::string> wastedSwap(GameLayer& layer) {
 // One step of a quiz pass answered right from its content: the right option once the options
 // have landed, then continue; none once the finish dialog is up.
 std::vector<std::string> quizAnswer(GameLayer& layer) {
-    if (layer.getChildByTag(GameLayer::kQuizContinueTag)) return {"tap 600 650", "wait 3.2"};
+    if (layer.getChildByTag(GameLayer::kQuizContinueTag))
+        return {tapChild(GameLayer::kQuizContinueTag, 0), "wait 3.2"};
     const int right = std::atoi(layer.question.answer.c_str());
     if (right < 1 || right > 3) return {};
-    return {tap({360, 500.0f - 115.0f * static_cast<float>(right - 1)}), "wait 0.5"};
+    return {tapChild(GameLayer::kQuizOptionsTag, right - 1), "wait 0.5"};
 }
 
 // The finish dialog's next button, once.
@@ -119,7 +155,7 @@ std::function<std::vector<std::string>()> tapNextInFinishDlg() {
         const auto& buttons = dialog->buttonMenu()->children();
         if (buttons.size() < 3) return {};
         // The dialog slides out, the next poem is dealt and its tiles land.
-        return {tap(buttons[2]->worldAnchorPosition()), "wait 6"};
+        return {tapNode(*buttons[2]), "wait 6"};
     };
 }
 
@@ -145,7 +181,7 @@ std::function<std::vector<std::string>()> fillRiddleRow(bool right, double settl
                     std::find(used.begin(), used.end(), box.get()) != used.end())
                     continue;
                 used.push_back(box.get());
-                taps.push_back(tap(box->worldAnchorPosition()));
+                taps.push_back(tapNode(*box));
                 break;
             }
         }
@@ -164,7 +200,7 @@ std::vector<std::string> spellingTaps(const ggxs_GameLayer& layer, const std::st
             if (box->bSelected || used.count(box.get()) || text.compare(i, 3, box->zi) != 0)
                 continue;
             used.insert(box.get());
-            taps.push_back(tap(box->worldAnchorPosition()));
+            taps.push_back(tapNode(*box));
             break;
         }
     }
@@ -212,7 +248,7 @@ std::function<std::vector<std::string>()> tapFillInDlgButton(int index, std::str
         const auto& buttons = dialog->buttonMenu()->children();
         const auto i = static_cast<std::size_t>(index);
         if (i >= buttons.size() || !buttons[i]->isVisible()) return {"wait 2.6"};
-        return {tap(buttons[i]->worldAnchorPosition()), after};
+        return {tapNode(*buttons[i]), after};
     };
 }
 }  // namespace
@@ -228,23 +264,23 @@ std::vector<GameTourStop> gameTour() {
         {"start", {"wait 3"}},
         {"start-music-off", {tap(music)}},
         {"mode-select", {tap(music), tap(start), kSettle}},
-        {"grade-select", {tap(SelectGame::modePosition(0)), kSettle}},
+        {"grade-select", {tapTag(SelectGame::kPoemTag), kSettle}},
         {"grade-select-pressed", {at("down", SelectPassLayer::gradePosition(0))}},
         {"mode-select-by-back", {"cancel", "key back", kSettle}},
         {"start-by-up", {tap(up), "wait 3"}},
         // The quiz: its map, a swipe to the second page and back, level 1 with its options
         // landed (0.5 s + 2.5 s), the second option pressed, and Back to the map.
-        {"quiz-map", {tap(start), kSettle, tap(SelectGame::modePosition(2)), kSettle}},
+        {"quiz-map", {tap(start), kSettle, tapTag(SelectGame::kQuizTag), kSettle}},
         {"quiz-map-page-2", {"drag 600 700 200 700 0.3", "wait 0.5"}},
-        {"quiz-pass", {"drag 200 700 600 700 0.3", "wait 0.5", "tap 135 1031", "wait 3.5"}},
-        {"quiz-option-pressed", {"tap 360 385", "wait 0.5"}},
+        {"quiz-pass", {"drag 200 700 600 700 0.3", "wait 0.5"}, tapFirstLevel("wait 3.5")},
+        {"quiz-option-pressed", {tapChild(GameLayer::kQuizOptionsTag, 1), "wait 0.5"}},
         {"quiz-finish", {}, playBoard(quizAnswer, 5.0)},
         {"quiz-map-by-back", {"key back", kSettle}},
         // The poem puzzle: the first grade's list, the help pages of its first poem, the
         // pass while its tiles fall and once they have landed, two tips, and Back to the list.
         {"poem-list",
-         {"key back", kSettle, tap(SelectGame::modePosition(0)), kSettle,
-          tap(SelectPassLayer::gradePosition(0)), kSettle}},
+         {"key back", kSettle, tapTag(SelectGame::kPoemTag), kSettle,
+          tapTag(SelectPassLayer::kFirstGradeTag), kSettle}},
         {"poem-help", {tap(ListLayer::rowPositionAtTop(0)), "wait 0.5"}},
         {"poem-help-page-4", {tap(kHelpTap), tap(kHelpTap), tap(kHelpTap)}},
         {"poem-pass-drop-in", {tap(kHelpTap), "wait 1.2"}},
@@ -267,8 +303,8 @@ std::vector<GameTourStop> gameTour() {
         // rest in the wrong order, the two tips, the line spelt and its finish dialog, the
         // next pass with its time run out, and the map again by the dialog's return button.
         {"fillin-map",
-         {"key back", kSettle, "key back", kSettle, tap(SelectGame::modePosition(1)), kSettle}},
-        {"fillin-pass-drop-in", {tap(kFirstLevel), "wait 0.9"}},
+         {"key back", kSettle, "key back", kSettle, tapTag(SelectGame::kFillInTag), kSettle}},
+        {"fillin-pass-drop-in", {}, tapFirstLevel("wait 0.9")},
         {"fillin-half-spelt",
          {"wait 1.4"},
          onFillInPass([](const ggxs_GameLayer& l) { return spellingTaps(l, answerHalf(l)); },
@@ -287,8 +323,8 @@ std::vector<GameTourStop> gameTour() {
         {"fillin-map-by-return", {}, tapFillInDlgButton(0, kSettle)},
         // The riddle: its map, the first riddle while its candidates arrive, a second clue
         // bought, a wrong row blinking red, a revealed character, and the riddle solved.
-        {"riddle-map", {"key back", kSettle, tap(SelectGame::modePosition(3)), kSettle}},
-        {"riddle-pass-arriving", {"tap 135 1031", "wait 0.6"}},
+        {"riddle-map", {"key back", kSettle, tapTag(SelectGame::kRiddleTag), kSettle}},
+        {"riddle-pass-arriving", {}, tapFirstLevel("wait 0.6")},
         {"riddle-second-clue", {"wait 1", tap(kRiddleClueTip), "wait 0.6"}},
         // Caught while the red characters show (each blink is 0.4 s, shown in its second half).
         {"riddle-wrong-answer", {}, fillRiddleRow(false, 0.3)},

@@ -9,7 +9,10 @@
 #include "engine/core/host_bridge.h"
 #include "engine/core/json.h"
 #include "engine/core/real_number.h"
+#include "engine/director/director.h"
 #include "engine/media/audio.h"
+#include "engine/scene/node_path.h"
+#include "engine/scene/scene.h"
 #include "engine/store/settings_store.h"
 #include "platform/headless/driver_target.h"
 
@@ -144,6 +147,42 @@ std::string_view restAfterFirstWord(std::string_view line, std::string_view firs
     return rest;
 }
 
+// The visible node that a path names in the running scene; null when there is none.
+engine::Node* nodeAt(std::string_view text) {
+    std::optional<engine::NodePath> path = engine::NodePath::parse(text);
+    if (!path)
+        throw CommandError{"not a node path: \"" + std::string(text) +
+                           "\" (tags or [index] steps joined by /)"};
+    engine::Scene* scene = engine::Director::get().runningScene();
+    return scene ? engine::findVisible(*scene, *path) : nullptr;
+}
+
+bool runsActions(const engine::Node& node) {
+    if (node.numberOfRunningActions() > 0) return true;
+    for (const auto& child : node.children())
+        if (runsActions(*child)) return true;
+    return false;
+}
+
+// Frames until the node at `path` is visible (and, when `still`, neither it nor anything under
+// it runs an action), for at most `seconds` (as typed in `secondsText`).
+std::string waitForNode(DriverTarget& p, std::string_view path, double seconds,
+                        std::string_view secondsText, bool still) {
+    if (seconds < 0 || seconds > Driver::kMaxWaitSeconds)
+        throw CommandError{"a wait takes 0 to " + std::to_string(int(Driver::kMaxWaitSeconds)) +
+                           " seconds"};
+    const long most = std::lround(seconds / DriverTarget::kFrameSeconds);
+    for (long frame = 0;; ++frame) {
+        engine::Node* node = nodeAt(path);
+        if (node && (!still || !runsActions(*node))) return timeAnswer(p.time());
+        if (frame >= most) break;
+        p.frame();
+    }
+    throw CommandError{std::string(still ? "the node at " : "no visible node at ") +
+                       std::string(path) + (still ? " still moves" : "") + " after " +
+                       std::string(secondsText) + " s"};
+}
+
 }  // namespace
 
 std::string Driver::execute(std::string_view line) {
@@ -182,6 +221,17 @@ std::string Driver::execute(std::string_view line) {
             if (name == "move") p.move(at);
             if (name == "up") p.up(at);
             return okAnswer();
+        }
+        if (name == "tap-node") {
+            cmd.expectArgs(1);
+            engine::Node* node = nodeAt(words[1]);
+            if (!node) throw CommandError{"no visible node at " + std::string(words[1])};
+            p.tap(engine::worldCentre(*node));
+            return okAnswer();
+        }
+        if (name == "wait-node" || name == "wait-still") {
+            cmd.expectArgs(2);
+            return waitForNode(p, words[1], cmd.number(2), words[2], name == "wait-still");
         }
         if (name == "cancel") {
             cmd.expectArgs(0);

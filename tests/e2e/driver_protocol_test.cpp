@@ -24,8 +24,8 @@ std::vector<Value> parseAll(const e2e::Run& run) {
     return answers;
 }
 
-std::string tapAtItem() {
-    return "tap " + std::to_string(sample::kTapItemX) + " " + std::to_string(sample::kTapItemY);
+std::string tapNode(int item) {
+    return "tap-node " + std::to_string(sample::kMenuTag) + "/" + std::to_string(item);
 }
 
 TEST(DriverProtocol, EveryCommandAnswersExactlyOneJsonLine) {
@@ -34,6 +34,11 @@ TEST(DriverProtocol, EveryCommandAnswersExactlyOneJsonLine) {
         {"wait 0.5", [](const Value& a) { EXPECT_DOUBLE_EQ(a["time"].number(), 0.5); }},
         {"frames 3", [](const Value& a) { EXPECT_NEAR(a["time"].number(), 0.55, 1e-4); }},
         {"tap 10 10", {}},
+        {"tap-node 20/21", {}},
+        // Two taps of two frames each; a node already there is waited for no frame.
+        {"wait-node 20/[1] 1",
+         [](const Value& a) { EXPECT_NEAR(a["time"].number(), 0.55 + 4.0 / 60, 1e-4); }},
+        {"wait-still 20 1", [](const Value& a) { EXPECT_TRUE(a["time"].isNumber()); }},
         {"down 100 100", {}},
         {"move 120 110", {}},
         {"up 120 110", {}},
@@ -71,13 +76,36 @@ TEST(DriverProtocol, EveryCommandAnswersExactlyOneJsonLine) {
 TEST(DriverProtocol, MalformedCommandsAnswerAnErrorAndTheDriverGoesOn) {
     e2e::TempDir dir;
     const std::vector<std::string> bad = {
-        "bogus",      "WAIT 1",     "wait",
-        "wait abc",   "wait -1",    "wait 1e9",
-        "wait nan",   "frames 1.5", "frames -2",
-        "tap 1",      "tap 1 2 3",  "tap x 2",
-        "move 1",     "cancel now", "drag 1 2 3 4",
-        "key home",   "key",        "dump extra",
-        "screenshot", "quit now",   "screenshot " + dir.file("no/such/folder/x.png"),
+        "bogus",
+        "WAIT 1",
+        "wait",
+        "wait abc",
+        "wait -1",
+        "wait 1e9",
+        "wait nan",
+        "frames 1.5",
+        "frames -2",
+        "tap 1",
+        "tap 1 2 3",
+        "tap x 2",
+        "move 1",
+        "cancel now",
+        "drag 1 2 3 4",
+        "key home",
+        "key",
+        "dump extra",
+        "screenshot",
+        "quit now",
+        "screenshot " + dir.file("no/such/folder/x.png"),
+        "tap-node",
+        "tap-node 20 21",
+        "tap-node 20/",
+        "tap-node x",
+        "tap-node 20/99",
+        "tap-node 20/[7]",
+        "wait-node 20",
+        "wait-node 20 -1",
+        "wait-still 20/[0] x",
     };
     std::string script;
     for (const std::string& line : bad) script += line + "\n";
@@ -197,7 +225,7 @@ TEST(DriverProtocol, DumpCarriesEveryFieldOfEveryNode) {
     EXPECT_EQ((*counter)["text"].string(), "taps: 0");
     // Anchor in design coordinates: the label is centred where it was put.
     EXPECT_NEAR((*counter)["wx"].number(), 360, 0.01);
-    const Value* seal = findByTag(scene, 30);
+    const Value* seal = findByTag(scene, sample::kSealTag);
     ASSERT_NE(seal, nullptr);
     EXPECT_EQ((*seal)["actions"].number(), 1);
     EXPECT_NEAR((*seal)["rot"].number(), 45, 0.5);  // 8 s a turn, 1 s in
@@ -205,7 +233,8 @@ TEST(DriverProtocol, DumpCarriesEveryFieldOfEveryNode) {
 
 TEST(DriverProtocol, TapReachesTheSceneAndIsReportedBySettingsAudioAndHost) {
     e2e::TempDir dir;
-    std::string script = "wait 0.5\n" + tapAtItem() + "\nsettings\naudio\naudio\nhost\nhost\n";
+    std::string script =
+        "wait 0.5\n" + tapNode(sample::kTapItemTag) + "\nsettings\naudio\naudio\nhost\nhost\n";
     e2e::Run run = e2e::runScript(dir, script, {"--epoch", "1700000000"});
     std::vector<Value> answers = parseAll(run);
     ASSERT_EQ(answers.size(), 7u) << run.errors;
@@ -229,8 +258,7 @@ TEST(DriverProtocol, TapReachesTheSceneAndIsReportedBySettingsAudioAndHost) {
     EXPECT_TRUE(answers[6]["calls"].array().empty());
 
     // Booleans come out as true/false; the tap count survives into the next run.
-    script = "tap " + std::to_string(sample::kMusicItemX) + " " +
-             std::to_string(sample::kMusicItemY) + "\nsettings\naudio\ndump\n";
+    script = tapNode(sample::kMusicItemTag) + "\nsettings\naudio\ndump\n";
     run = e2e::runScript(dir, script);
     answers = parseAll(run);
     ASSERT_EQ(answers.size(), 4u) << run.errors;
