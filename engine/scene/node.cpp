@@ -7,6 +7,7 @@
 #include "engine/action/action.h"
 #include "engine/action/action_manager.h"
 #include "engine/core/json.h"
+#include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/type_name.h"
 #include "engine/director/director.h"
@@ -42,7 +43,14 @@ void Node::addChild(const Ref<Node>& handle, int zOrder) {
 
 void Node::addChild(const Ref<Node>& handle, int zOrder, int tag) {
     Node* child = handle.get();
-    if (!child || child == this || child->parent_) return;
+    if (!child || child == this) return;
+    // A node has one place in the graph: moving it is the caller's removeFromParent first.
+    if (child->parent_) {
+        log::warn("node", plainClassName(typeid(*child)) + " already has a parent (" +
+                              plainClassName(typeid(*child->parent_)) + "); not added to " +
+                              plainClassName(typeid(*this)));
+        return;
+    }
     child->tag_ = tag;
     insertChild(child, zOrder);
     child->parent_ = this;

@@ -27,7 +27,8 @@ engine::Ref<engine::Label> caption(const std::string& text, engine::Vec2 at) {
     return label;
 }
 
-// Moves `node` to `to` after `delay` seconds, slowing down as it arrives.
+// An action that moves whatever runs it to `to` after `delay` seconds, slowing down as it
+// arrives.
 engine::Ref<engine::Action> slideInAfter(float delay, engine::Vec2 to) {
     return engine::Sequence::create(
         {engine::Delay::create(delay),

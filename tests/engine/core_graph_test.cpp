@@ -5,6 +5,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "tests/support/log_capture.h"
 
 using namespace engine;
 
@@ -50,6 +51,25 @@ TEST_F(GraphTest, TagLookupAndRemovalTakeTheFirstChildWithTheTag) {
     EXPECT_EQ(first->parent(), nullptr);
     parent->removeChildByTag(99);  // absent: nothing happens
     EXPECT_EQ(parent->childCount(), 1u);
+}
+
+TEST_F(GraphTest, AChildWithAParentIsRefusedWithALogLineAndStaysWhereItIs) {
+    auto first = Node::create();
+    auto second = Node::create();
+    auto child = Node::create();
+    first->addChild(child, 0, 7);
+    test_support::LogCapture log;
+    second->addChild(child, 1, 8);
+    first->addChild(child, 2, 9);  // not even again under its own parent
+    EXPECT_EQ(second->childCount(), 0u);
+    EXPECT_EQ(first->childCount(), 1u);
+    EXPECT_EQ(child->parent(), first.get());
+    EXPECT_EQ(child->tag(), 7);
+    EXPECT_EQ(log.count("already has a parent"), 2);
+    // Moved the way the log line says: taken off first.
+    child->removeFromParent();
+    second->addChild(child);
+    EXPECT_EQ(child->parent(), second.get());
 }
 
 TEST_F(GraphTest, EnterAndExitReachTheWholeSubtree) {
