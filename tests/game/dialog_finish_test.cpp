@@ -34,7 +34,7 @@ class DialogFinishTest : public PoemTest {
         return dialog(layer);
     }
     static FinishDlgLayer* dialog(GameLayer* layer) {
-        return dynamic_cast<FinishDlgLayer*>(layer->getChildByTag(123456));
+        return dynamic_cast<FinishDlgLayer*>(layer->getChildByTag(GameLayer::kFinishDlgTag));
     }
     static int earnedStars(FinishDlgLayer* dlg) {
         int stars = 0;
@@ -166,7 +166,7 @@ TEST_F(DialogFinishTest, MusicPlaysWhileTheDialogIsUp) {
     std::vector<std::string> ops = eventsAsText();
     EXPECT_EQ(ops, (std::vector<std::string>{"effect finish.mp3", "music finishDlg.mp3"}));
     EXPECT_TRUE(engine::audio().isMusicPlaying());
-    layer->removeChildByTag(123456);
+    layer->removeChildByTag(GameLayer::kFinishDlgTag);
     EXPECT_EQ(eventsAsText(), (std::vector<std::string>{"stop_music "}));
 }
 
@@ -396,16 +396,16 @@ TEST_F(DialogFinishTest, RatingPromptFollowsAPassFromTheFifthOnUntilRated) {
     srand48(seed);
     layer->showFinishDlg();
     wait(2.4);
-    EXPECT_EQ(layer->getChildByTag(4341), nullptr);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kGoodMarkDlgTag), nullptr);
     wait(0.2);
-    engine::Node* prompt = layer->getChildByTag(4341);
+    engine::Node* prompt = layer->getChildByTag(GameLayer::kGoodMarkDlgTag);
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->localZOrder(), 666);
     EXPECT_EQ(GameLayer::adsCallCount, 0);
 
     // Once rated, never again.
     g_userData.bGoodMark = true;
-    layer->removeChildByTag(4341);
+    layer->removeChildByTag(GameLayer::kGoodMarkDlgTag);
     layer->restart(nullptr);
     wait(0.6);
     layer->qipan.stepNum = 12;
@@ -413,7 +413,7 @@ TEST_F(DialogFinishTest, RatingPromptFollowsAPassFromTheFifthOnUntilRated) {
     srand48(seed);
     layer->showFinishDlg();
     wait(2.6);
-    EXPECT_EQ(layer->getChildByTag(4341), nullptr);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kGoodMarkDlgTag), nullptr);
     EXPECT_EQ(GameLayer::adsCallCount, 1);
 }
 
@@ -427,7 +427,7 @@ TEST_F(DialogFinishTest, NoRatingPromptBeforeTheFifthPass) {
     srand48(seed);
     openFinish(layer, 12, 5);
     wait(2.6);
-    EXPECT_EQ(layer->getChildByTag(4341), nullptr);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kGoodMarkDlgTag), nullptr);
     EXPECT_EQ(GameLayer::adsCallCount, 1);
 }
 

@@ -20,7 +20,8 @@ TEST_F(DialogHelpTest, FirstPoemWaitsBehindFourHelpPages) {
     EXPECT_EQ(help->fillColor(), (engine::Color4{56, 56, 56, 200}));
     EXPECT_TRUE(layer->allBoxes.empty());
     for (int page = 1; page <= 4; ++page) {
-        auto* picture = dynamic_cast<engine::Sprite*>(help->getChildByTag(1212));
+        auto* picture =
+            dynamic_cast<engine::Sprite*>(help->getChildByTag(TipDlgLayer::kPictureTag));
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->imageName(), "h" + std::to_string(page) + ".jpg");
         EXPECT_EQ(picture->position(), engine::Vec2(360, 640));
@@ -37,7 +38,7 @@ TEST_F(DialogHelpTest, FirstPoemWaitsBehindFourHelpPages) {
     EXPECT_EQ(layer->shici.title, "静夜思");
     EXPECT_EQ(count(effects(), "begin.mp3"), 1);
     wait(1.6);
-    auto* hint = dynamic_cast<engine::Sprite*>(layer->getChildByTag(2323));
+    auto* hint = dynamic_cast<engine::Sprite*>(layer->getChildByTag(GameLayer::kHintOrMeaningTag));
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->imageName(), "use_tip.png");
     EXPECT_EQ(hint->position(), engine::Vec2(360, 1110));
@@ -66,7 +67,8 @@ class DialogRatingTest : public PoemTest {
         engine::audio().playMusic("bg.mp3");
         engine::audio().takeEvents();
         layer_->showGoodMarkDlg();
-        auto* prompt = dynamic_cast<SimpleDlgLayer*>(layer_->getChildByTag(4341));
+        auto* prompt =
+            dynamic_cast<SimpleDlgLayer*>(layer_->getChildByTag(GameLayer::kGoodMarkDlgTag));
         hostCodes();
         return prompt;
     }
@@ -100,14 +102,14 @@ TEST_F(DialogRatingTest, PromptRisesIntoPlaceAndPausesMusic) {
     EXPECT_GT(button(prompt, 0)->positionY(), button(prompt, 1)->positionY());
     // Touches elsewhere go nowhere.
     tap({40, 1240});
-    EXPECT_NE(layer_->getChildByTag(4341), nullptr);
+    EXPECT_NE(layer_->getChildByTag(GameLayer::kGoodMarkDlgTag), nullptr);
 }
 
 TEST_F(DialogRatingTest, ASecondPromptNeverStacks) {
     SimpleDlgLayer* prompt = openPrompt();
     musicOps();
     layer_->showGoodMarkDlg();
-    EXPECT_EQ(layer_->getChildByTag(4341), prompt);
+    EXPECT_EQ(layer_->getChildByTag(GameLayer::kGoodMarkDlgTag), prompt);
     EXPECT_EQ(
         findAll(layer_, [](engine::Node* n) { return dynamic_cast<SimpleDlgLayer*>(n); }).size(),
         1u);
@@ -122,7 +124,7 @@ TEST_F(DialogRatingTest, OkOpensTheStoreAndRemembersAtOnce) {
     EXPECT_EQ(hostCodes(), (std::vector<int>{2}));
     EXPECT_TRUE(g_userData.bGoodMark);
     EXPECT_TRUE(engine::settings().getBool("GoodMark_Flag", false));
-    EXPECT_EQ(layer_->getChildByTag(4341), nullptr);
+    EXPECT_EQ(layer_->getChildByTag(GameLayer::kGoodMarkDlgTag), nullptr);
     EXPECT_EQ(musicOps(), (std::vector<std::string>{"resume_music"}));
 }
 
@@ -133,7 +135,7 @@ TEST_F(DialogRatingTest, CancelOnlyCloses) {
     EXPECT_TRUE(hostCodes().empty());
     EXPECT_FALSE(g_userData.bGoodMark);
     EXPECT_FALSE(engine::settings().getBool("GoodMark_Flag", false));
-    EXPECT_EQ(layer_->getChildByTag(4341), nullptr);
+    EXPECT_EQ(layer_->getChildByTag(GameLayer::kGoodMarkDlgTag), nullptr);
 }
 
 TEST_F(DialogRatingTest, MusicOffStaysOffWhenThePromptCloses) {

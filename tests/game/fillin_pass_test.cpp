@@ -216,7 +216,8 @@ TEST_P(FillInSlotsTest, EachSelectedCharacterShowsInTheNextSlot) {
         EXPECT_EQ(shown[i]->tag(), ggxs_GameLayer::kFirstSlotTag + static_cast<int>(i));
         EXPECT_EQ(shown[i]->imageName(), c.picture);
         EXPECT_EQ(shown[i]->position(), engine::Vec2(c.left + c.step * i, 950)) << i;
-        auto* label = dynamic_cast<engine::Label*>(shown[i]->getChildByTag(111));
+        auto* label =
+            dynamic_cast<engine::Label*>(shown[i]->getChildByTag(ggxs_GameLayer::kSlotLabelTag));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->string(), fillin_test::hanzi(static_cast<int>(i)));
         EXPECT_EQ(label->fontSize(), 40);

@@ -185,7 +185,8 @@ class FillInTest : public ::testing::Test {
     std::string slotText() const {
         std::string text;
         for (engine::Sprite* slot : slots())
-            if (auto* label = dynamic_cast<engine::Label*>(slot->getChildByTag(111)))
+            if (auto* label = dynamic_cast<engine::Label*>(
+                    slot->getChildByTag(ggxs_GameLayer::kSlotLabelTag)))
                 text += label->string();
         return text;
     }

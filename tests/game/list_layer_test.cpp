@@ -62,7 +62,7 @@ class ListLayerTest : public PoemTest {
         return nullptr;
     }
     static std::string background(engine::TableViewCell* cell) {
-        auto* bg = dynamic_cast<engine::Sprite*>(cell->getChildByTag(12));
+        auto* bg = dynamic_cast<engine::Sprite*>(cell->getChildByTag(ListLayer::kRowBackgroundTag));
         return bg ? bg->imageName() : "";
     }
     static engine::Vec2 rowCentre(ListLayer* list, int i) {

@@ -63,7 +63,8 @@ TEST_F(PoemBoardTest, TilesShowTheirCharacterAndKind) {
     GameLayer* layer = startSettledPass(2, 1);
     ASSERT_EQ(layer->allBoxes.size(), 12u);
     for (const Box* box : layer->allBoxes) {
-        const auto* label = dynamic_cast<const engine::Label*>(box->getChildByTag(111));
+        const auto* label =
+            dynamic_cast<const engine::Label*>(box->getChildByTag(Box::kCharLabelTag));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->string(), box->zi);
         EXPECT_EQ(label->fontName(), "Arial");
@@ -73,11 +74,11 @@ TEST_F(PoemBoardTest, TilesShowTheirCharacterAndKind) {
         if (box->type == BOX_TYPE_BIAODIAN) {
             // A mark sits low in its tile, and has no picture behind it.
             EXPECT_EQ(label->position(), engine::Vec2(25, 25));
-            EXPECT_EQ(box->getChildByTag(88), nullptr);
+            EXPECT_EQ(box->getChildByTag(Box::kBackgroundTag), nullptr);
             EXPECT_EQ(box->state, BOX_STATE_NORMAL);
         } else {
             EXPECT_EQ(label->position(), engine::Vec2(size.width / 2, size.height / 2));
-            ASSERT_NE(box->getChildByTag(88), nullptr);
+            ASSERT_NE(box->getChildByTag(Box::kBackgroundTag), nullptr);
         }
     }
     // The character is drawn over the background picture, also once a fixed tile has swapped
@@ -92,10 +93,12 @@ TEST_F(PoemBoardTest, TilesShowTheirCharacterAndKind) {
     };
     for (const Box* box : layer->allBoxes) {
         if (box->type == BOX_TYPE_BIAODIAN) continue;
-        EXPECT_TRUE(drawnAfter(box, box->getChildByTag(111), box->getChildByTag(88)));
+        EXPECT_TRUE(drawnAfter(box, box->getChildByTag(Box::kCharLabelTag),
+                               box->getChildByTag(Box::kBackgroundTag)));
     }
     ASSERT_FALSE(boxesInState(*layer, BOX_STATE_OK).empty());
-    EXPECT_TRUE(drawnAfter(layer, layer->getChildByTag(1024), layer->getChildByTag(881)));
+    EXPECT_TRUE(drawnAfter(layer, layer->getChildByTag(GameLayer::kBoardMenuTag),
+                           layer->getChildByTag(GameLayer::kBoardBackgroundTag)));
     EXPECT_EQ(layer->allBoxes[5]->type, BOX_TYPE_BIAODIAN);
     EXPECT_EQ(layer->allBoxes[11]->type, BOX_TYPE_BIAODIAN);
     EXPECT_EQ(boxesInState(*layer, BOX_STATE_NORMAL).size() +
@@ -186,7 +189,7 @@ TEST_F(PoemBoardTest, DealMarksTheSixthTwelfthAndTwentiethDealtTilesSpecial) {
         {5, "yizi_state.png"}, {11, "shuzi_state.png"}, {19, "shizi_state.png"}};
     for (auto [k, frame] : indicators) {
         const Box* special = boxes[static_cast<std::size_t>(k / 8 * 9 + k % 8)];
-        engine::Node* bg = special->getChildByTag(88);
+        engine::Node* bg = special->getChildByTag(Box::kBackgroundTag);
         ASSERT_NE(bg, nullptr);
         EXPECT_EQ(spritesNamed(bg, frame).size(), 1u) << frame;
     }
@@ -278,7 +281,7 @@ TEST_F(PoemBoardTest, BudgetCountsOnlyDealtTilesThatMissedTheirCell) {
         EXPECT_EQ(layer->qipan.stepNum, 8 - fixed);
         EXPECT_EQ(layer->leftStep, layer->qipan.stepNum);
         EXPECT_EQ(layer->leftStep, outOfPlace(*layer));
-        EXPECT_EQ(labelText(layer->getChildByTag(559)),
+        EXPECT_EQ(labelText(layer->getChildByTag(GameLayer::kStepLabelTag)),
                   std::to_string(layer->leftStep) + "/" + std::to_string(layer->leftStep));
         if (sawTileDealtHome && attempt > 3) break;
         layer->internalNextPass();
@@ -293,11 +296,11 @@ TEST_F(PoemBoardTest, ADealWithEveryTileHomeOpensTheFinishDialogAfterTwoAndAHalf
     GameLayer* layer = startPass(1, 2);
     ASSERT_EQ(layer->allBoxes.size(), 3u);
     EXPECT_EQ(layer->leftStep, 0);
-    EXPECT_EQ(labelText(layer->getChildByTag(559)), "0/0");
+    EXPECT_EQ(labelText(layer->getChildByTag(GameLayer::kStepLabelTag)), "0/0");
     wait(2.4);
-    EXPECT_EQ(layer->getChildByTag(123456), nullptr);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kFinishDlgTag), nullptr);
     wait(0.2);
-    EXPECT_NE(layer->getChildByTag(123456), nullptr);
+    EXPECT_NE(layer->getChildByTag(GameLayer::kFinishDlgTag), nullptr);
 }
 
 }  // namespace
@@ -313,7 +316,7 @@ TEST_F(PoemBoardTest, APassWithoutAPoemOpensNoFinishDialog) {
     GameLayer* layer = startPass(2, 2);
     EXPECT_TRUE(layer->allBoxes.empty());
     wait(3.0);
-    EXPECT_EQ(layer->getChildByTag(123456), nullptr);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kFinishDlgTag), nullptr);
     EXPECT_EQ(g_userData.stages[1].enableQuestionNum, 1);
 }
 

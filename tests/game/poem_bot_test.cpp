@@ -18,7 +18,9 @@ class PoemBotTest : public ::testing::TestWithParam<int> {
     game_test::GameSession& game() { return *game_; }
     static GameLayer* layer() { return g_mainlayer; }
     static FinishDlgLayer* dialog() {
-        return layer() ? dynamic_cast<FinishDlgLayer*>(layer()->getChildByTag(123456)) : nullptr;
+        return layer()
+                   ? dynamic_cast<FinishDlgLayer*>(layer()->getChildByTag(GameLayer::kFinishDlgTag))
+                   : nullptr;
     }
     static engine::MenuItem* dialogButton(int i) {
         return dynamic_cast<engine::MenuItem*>(dialog()->buttonMenu()->children()[i].get());
@@ -66,13 +68,14 @@ class PoemBotTest : public ::testing::TestWithParam<int> {
     }
 
     void declineRatingIfAsked() {
-        auto* prompt = dynamic_cast<SimpleDlgLayer*>(layer()->getChildByTag(4341));
+        auto* prompt =
+            dynamic_cast<SimpleDlgLayer*>(layer()->getChildByTag(GameLayer::kGoodMarkDlgTag));
         if (!prompt) return;
         game().wait(0.4);
         auto* cancel = dynamic_cast<engine::MenuItem*>(prompt->buttonMenu()->children()[0].get());
         game().tap(cancel->worldAnchorPosition());
         game().wait(0.1);
-        ASSERT_EQ(layer()->getChildByTag(4341), nullptr);
+        ASSERT_EQ(layer()->getChildByTag(GameLayer::kGoodMarkDlgTag), nullptr);
     }
 
     std::unique_ptr<game_test::GameSession> game_;

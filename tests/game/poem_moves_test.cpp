@@ -48,12 +48,12 @@ TEST_F(PoemMovesTest, ASwapSpendsAMoveAndSelectingAloneDoesNot) {
     tapNode(a);
     EXPECT_TRUE(a->bSelected);
     EXPECT_EQ(layer->firstSel, a);
-    EXPECT_EQ(spritesNamed(a->getChildByTag(88), "sel.png").size(), 1u);
+    EXPECT_EQ(spritesNamed(a->getChildByTag(Box::kBackgroundTag), "sel.png").size(), 1u);
     EXPECT_EQ(spritesNamed(layer, "focus.png").size(), 1u);
     tapNode(a);
     EXPECT_FALSE(a->bSelected);
     EXPECT_EQ(layer->firstSel, nullptr);
-    EXPECT_TRUE(spritesNamed(a->getChildByTag(88), "sel.png").empty());
+    EXPECT_TRUE(spritesNamed(a->getChildByTag(Box::kBackgroundTag), "sel.png").empty());
     EXPECT_EQ(layer->leftStep, budget);
     std::vector<std::string> sounds = effects();
     ASSERT_EQ(sounds.size(), 2u);
@@ -67,7 +67,7 @@ TEST_F(PoemMovesTest, ASwapSpendsAMoveAndSelectingAloneDoesNot) {
     tapNode(b);
     EXPECT_EQ(layer->leftStep, budget - 1);
     EXPECT_TRUE(layer->bBusy);
-    EXPECT_EQ(labelText(layer->getChildByTag(559)),
+    EXPECT_EQ(labelText(layer->getChildByTag(GameLayer::kStepLabelTag)),
               std::to_string(budget - 1) + "/" + std::to_string(budget));
     // While the tiles fly, taps on other tiles do nothing, not even a sound.
     effects();
@@ -261,11 +261,11 @@ TEST_F(PoemMovesTest, SolvingOpensTheFinishDialogTwoAndAHalfSecondsLater) {
         tapNode(occupantOfHome(*layer, mover));
         wait(0.65);  // the swap lands and the board is checked
     }
-    EXPECT_EQ(layer->getChildByTag(123456), nullptr);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kFinishDlgTag), nullptr);
     wait(2.35);
-    EXPECT_EQ(layer->getChildByTag(123456), nullptr);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kFinishDlgTag), nullptr);
     wait(0.2);
-    EXPECT_NE(layer->getChildByTag(123456), nullptr);
+    EXPECT_NE(layer->getChildByTag(GameLayer::kFinishDlgTag), nullptr);
     EXPECT_EQ(count(effects(), "finish.mp3"), 1);
 }
 
@@ -281,9 +281,9 @@ TEST_F(PoemMovesTest, RunningOutOfMovesOpensTheGameOverDialogAtOnce) {
     effects();
     tapNode(a);
     tapNode(b);
-    EXPECT_EQ(layer->getChildByTag(123456), nullptr);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kFinishDlgTag), nullptr);
     wait(0.65);
-    auto* dlg = dynamic_cast<FinishDlgLayer*>(layer->getChildByTag(123456));
+    auto* dlg = dynamic_cast<FinishDlgLayer*>(layer->getChildByTag(GameLayer::kFinishDlgTag));
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->localZOrder(), 666);
     EXPECT_EQ(count(effects(), "gameover.mp3"), 1);
@@ -330,10 +330,10 @@ TEST_F(PoemMovesTest, ALastMoveWhoseSweepSolvesTheBoardIsAWin) {
     swap(special, c);
     EXPECT_EQ(outOfPlace(*layer), 0);
     EXPECT_EQ(layer->leftStep, 0);
-    EXPECT_EQ(layer->getChildByTag(123456), nullptr);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kFinishDlgTag), nullptr);
     EXPECT_EQ(count(effects(), "gameover.mp3"), 0);
     wait(2.5);
-    auto* dlg = dynamic_cast<FinishDlgLayer*>(layer->getChildByTag(123456));
+    auto* dlg = dynamic_cast<FinishDlgLayer*>(layer->getChildByTag(GameLayer::kFinishDlgTag));
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->para.bGameOver, 0);
     EXPECT_EQ(dlg->para.falseBoxNum, 0);
@@ -352,7 +352,7 @@ TEST_F(PoemMovesTest, PlayAgainBeforeThePendingFinishDialogCancelsIt) {
     tap({280, 915});  // play again
     EXPECT_GT(outOfPlace(*layer), 0);
     wait(5.0);
-    EXPECT_EQ(layer->getChildByTag(123456), nullptr);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kFinishDlgTag), nullptr);
     EXPECT_EQ(g_userData.allScore, score);
     EXPECT_EQ(g_userData.stages[0].enableQuestionNum, 1);
     EXPECT_EQ(engine::settings().getInt("1_2_StarNum", -1), -1);

@@ -37,21 +37,21 @@ class PoemTipsTest : public PoemTest {
 
 TEST_F(PoemTipsTest, HeadUpDisplayShowsScoreAndMoves) {
     GameLayer* layer = pass(37);
-    auto* gold = dynamic_cast<engine::Sprite*>(layer->getChildByTag(445));
+    auto* gold = dynamic_cast<engine::Sprite*>(layer->getChildByTag(GameLayer::kGoldIconTag));
     ASSERT_NE(gold, nullptr);
     EXPECT_EQ(gold->imageName(), "gold.png");
     EXPECT_EQ(gold->position(), engine::Vec2(420, 1245));
-    auto* score = dynamic_cast<engine::Label*>(layer->getChildByTag(555));
+    auto* score = dynamic_cast<engine::Label*>(layer->getChildByTag(GameLayer::kScoreLabelTag));
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->string(), "37");
     EXPECT_EQ(score->fontSize(), 28);
     EXPECT_EQ(score->color(), engine::colors::yellow);
     EXPECT_EQ(score->position(), engine::Vec2(470, 1245));
-    auto* caption = dynamic_cast<engine::Sprite*>(layer->getChildByTag(449));
+    auto* caption = dynamic_cast<engine::Sprite*>(layer->getChildByTag(GameLayer::kStepCaptionTag));
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->imageName(), "bushu_txt.png");
     EXPECT_EQ(caption->position(), engine::Vec2(225, 1245));
-    auto* moves = dynamic_cast<engine::Label*>(layer->getChildByTag(559));
+    auto* moves = dynamic_cast<engine::Label*>(layer->getChildByTag(GameLayer::kStepLabelTag));
     ASSERT_NE(moves, nullptr);
     EXPECT_EQ(moves->position(), engine::Vec2(320, 1245));
     const int budget = layer->leftStep;
@@ -61,13 +61,14 @@ TEST_F(PoemTipsTest, HeadUpDisplayShowsScoreAndMoves) {
 TEST_F(PoemTipsTest, ControlRowSlidesInAfterASecond) {
     setPoems({gridPoem(1, 3), gridPoem(2, 6)});
     GameLayer* layer = startPass(1, 2);
-    engine::Node* menu = layer->getChildByTag(883);
-    engine::Node* bar = layer->getChildByTag(882);
+    engine::Node* menu = layer->getChildByTag(GameLayer::kCtrlMenuTag);
+    engine::Node* bar = layer->getChildByTag(GameLayer::kCtrlBackgroundTag);
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(menu->position(), engine::Vec2(-720, 0));
     EXPECT_EQ(bar->position(), engine::Vec2(-360, 915));
-    EXPECT_EQ(layer->getChildByTag(881)->position(), engine::Vec2(360, 600));
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kBoardBackgroundTag)->position(),
+              engine::Vec2(360, 600));
     wait(0.9);
     EXPECT_EQ(menu->position(), engine::Vec2(-720, 0));
     wait(0.7);
@@ -84,7 +85,7 @@ TEST_F(PoemTipsTest, ControlRowSlidesInAfterASecond) {
     EXPECT_EQ(menu->children()[3]->position(), engine::Vec2(280, 915));
     EXPECT_EQ(menu->children()[4]->position(), engine::Vec2(100, 915));
     // The first-pass hint belongs to grade 1, pass 1 only.
-    EXPECT_EQ(layer->getChildByTag(2323), nullptr);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kHintOrMeaningTag), nullptr);
 }
 
 TEST_F(PoemTipsTest, TitleTipCostsOnePointOncePerPass) {
@@ -94,14 +95,14 @@ TEST_F(PoemTipsTest, TitleTipCostsOnePointOncePerPass) {
     EXPECT_EQ(storedScore(), 0);
     std::vector<std::string> sounds = effects();
     EXPECT_EQ(count(sounds, "money.mp3"), 1);
-    auto* title = dynamic_cast<engine::Label*>(layer->getChildByTag(223));
+    auto* title = dynamic_cast<engine::Label*>(layer->getChildByTag(GameLayer::kTitleTipTag));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->string(), "登鹳雀楼      王之涣");
     EXPECT_EQ(title->fontSize(), 36);
     EXPECT_EQ(title->dimensions(), (engine::Size{661.5f, 120}));
     EXPECT_EQ(title->color(), engine::colors::black);
     EXPECT_EQ(title->localZOrder(), 2);
-    EXPECT_EQ(labelText(layer->getChildByTag(555)), "0");
+    EXPECT_EQ(labelText(layer->getChildByTag(GameLayer::kScoreLabelTag)), "0");
     // The paid point floats up from the button.
     engine::Label* change = labelWithText(layer, "-1");
     ASSERT_NE(change, nullptr);
@@ -140,13 +141,13 @@ TEST_F(PoemTipsTest, TitleOfALongPoemSitsHigher) {
     GameLayer* layer = startSettledPass(2, 1);
     tap(kTitleTip);
     wait(1.2);
-    auto* title = dynamic_cast<engine::Label*>(layer->getChildByTag(223));
+    auto* title = dynamic_cast<engine::Label*>(layer->getChildByTag(GameLayer::kTitleTipTag));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->position(), engine::Vec2(360, 780));
     EXPECT_EQ(title->string(), "grid      author");
     // A new pass takes the title away.
     layer->internalNextPass();
-    EXPECT_EQ(layer->getChildByTag(223), nullptr);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kTitleTipTag), nullptr);
 }
 
 TEST_F(PoemTipsTest, ATitleTooLongForOneLineIsSetSmallerAndKeepsTheNameWhole) {
@@ -174,7 +175,7 @@ TEST_F(PoemTipsTest, MeaningTipCostsTwoAndShowsTheExplanation) {
     EXPECT_EQ(g_userData.allScore, 0);
     EXPECT_EQ(storedScore(), 0);
     EXPECT_EQ(count(effects(), "money.mp3"), 1);
-    auto* panel = dynamic_cast<engine::Sprite*>(layer->getChildByTag(2323));
+    auto* panel = dynamic_cast<engine::Sprite*>(layer->getChildByTag(GameLayer::kHintOrMeaningTag));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->imageName(), "mean_bg.png");
     ASSERT_EQ(panel->childCount(), 1u);
@@ -291,12 +292,12 @@ TEST_F(PoemTipsTest, PraiseOnTheSecondThenEveryEighthFixedTile) {
     engine::Ref<engine::Node> last;
     for (int call = 1; call <= 18; ++call) {
         layer->showBiaoYang();
-        engine::Node* box = layer->getChildByTag(11891);
+        engine::Node* box = layer->getChildByTag(GameLayer::kPraiseTag);
         if (box && box != last) shownOn.push_back(call);
         last = box;
     }
     EXPECT_EQ(shownOn, (std::vector<int>{2, 10, 18}));
-    auto* box = dynamic_cast<engine::Sprite*>(layer->getChildByTag(11891));
+    auto* box = dynamic_cast<engine::Sprite*>(layer->getChildByTag(GameLayer::kPraiseTag));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->imageName(), "tip_bg.png");
     EXPECT_EQ(box->localZOrder(), 10);
@@ -309,9 +310,9 @@ TEST_F(PoemTipsTest, PraiseOnTheSecondThenEveryEighthFixedTile) {
     EXPECT_EQ(line->dimensions(), (engine::Size{660, 80}));
     EXPECT_EQ(line->color(), engine::colors::yellow);
     wait(7.8);
-    EXPECT_NE(layer->getChildByTag(11891), nullptr);
+    EXPECT_NE(layer->getChildByTag(GameLayer::kPraiseTag), nullptr);
     wait(0.3);
-    EXPECT_EQ(layer->getChildByTag(11891), nullptr);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kPraiseTag), nullptr);
 }
 
 TEST_F(PoemTipsTest, PraiseFollowsTheSecondTileFixedInPlay) {
@@ -324,7 +325,7 @@ TEST_F(PoemTipsTest, PraiseFollowsTheSecondTileFixedInPlay) {
         swap(mover, occupantOfHome(*layer, mover));
         fixed += static_cast<int>(boxesInState(*layer, BOX_STATE_OK).size()) - before;
         // No praise for the first tile; the swap that fixes the second one brings it.
-        EXPECT_EQ(layer->getChildByTag(11891) != nullptr, fixed >= 2) << fixed;
+        EXPECT_EQ(layer->getChildByTag(GameLayer::kPraiseTag) != nullptr, fixed >= 2) << fixed;
     }
 }
 

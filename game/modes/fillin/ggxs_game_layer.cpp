@@ -216,7 +216,7 @@ void ggxs_GameLayer::addOptKong(const char* text, int index) {
     auto label = engine::Label::create(text, "Arial", 40);
     label->setColor({25, 25, 25});
     label->setPosition(slot->contentSize().width / 2, slot->contentSize().height / 2);
-    slot->addChild(label, 0, 111);
+    slot->addChild(label, 0, kSlotLabelTag);
 }
 
 void ggxs_GameLayer::removeOptKongs() {

@@ -24,6 +24,8 @@ class ggxs_GameLayer : public engine::Layer {
     // Children by tag (the control menu is found by its z-order).
     static constexpr int kCtrlMenuZOrder = 10;
     static constexpr int kProgressTag = 111;
+    // The character a filled answer slot shows.
+    static constexpr int kSlotLabelTag = 111;
     static constexpr int kProgressFrameTag = 112;
     static constexpr int kOptionMenuTag = 117;
     static constexpr int kTitleTipTag = 223;
