@@ -41,8 +41,13 @@ std::string builtAssetsDir() {
 }
 
 GameSession::GameSession(std::string assetsDir, std::string dataDir)
+    : GameSession(std::move(assetsDir), Start{std::move(dataDir), {}, kEpoch}) {}
+
+GameSession::GameSession(std::string assetsDir, Start start)
     : assetsDir_(std::move(assetsDir)),
-      dataDirPath_(dataDir.empty() ? data_.path().string() : std::move(dataDir)) {
+      dataDirPath_(start.dataDir.empty() ? data_.path().string() : std::move(start.dataDir)),
+      application_(start.application ? std::move(start.application) : createGameApplication),
+      epoch_(start.epoch) {
     launch();
 }
 
@@ -52,8 +57,8 @@ GameSession::~GameSession() {
 
 void GameSession::launch() {
     platform_ = std::make_unique<platform::HeadlessPlatform>(platform::PlatformConfig{
-        assetsDir_, dataDirPath_, kEpoch, gameHostMethods(), gameDesignSize()});
-    platform_->launch(createGameApplication());
+        assetsDir_, dataDirPath_, epoch_, gameHostMethods(), gameDesignSize()});
+    launched_ = platform_->launch(application_());
 }
 
 void GameSession::shutdown() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/host_bridge.h"
 #include "engine/core/math.h"
 #include "engine/media/audio.h"
@@ -28,16 +30,28 @@ std::string builtAssetsDir();
 
 // The game as a player meets it, headless: the game application launched on the headless
 // platform with a fresh writable folder, a pinned clock and the game's host methods. Input is
-// in design coordinates and every input is followed by one frame; time is virtual.
+// in design coordinates and every input is followed by one frame; time is virtual. Every game
+// test starts the game through it.
 class GameSession {
   public:
     static constexpr double kEpoch = 1700000000;
+    using AppFactory = std::function<std::unique_ptr<engine::Application>()>;
 
-    // Launches at once on the given assets folder, with a fresh writable folder unless one is
-    // given.
+    // What a session starts; by default the game itself on a fresh writable folder.
+    struct Start {
+        std::string dataDir;  // empty: a fresh folder of the session's own
+        // The application launched in place of the game, for tests that build their screens
+        // themselves on the game's shared state.
+        AppFactory application;
+        double epoch = kEpoch;
+    };
+
     explicit GameSession(std::string assetsDir, std::string dataDir = "");
+    GameSession(std::string assetsDir, Start start);
     ~GameSession();
 
+    // Whether the application reported a good launch.
+    bool launched() const { return launched_; }
     platform::HeadlessPlatform& platform() { return *platform_; }
     const std::string& dataDir() const { return dataDirPath_; }
     std::string dataFile(const std::string& name) const { return dataDirPath_ + "/" + name; }
@@ -83,6 +97,9 @@ class GameSession {
     std::string assetsDir_;
     store_test::TempDir data_;
     std::string dataDirPath_;
+    AppFactory application_;
+    double epoch_ = kEpoch;
+    bool launched_ = false;
     std::unique_ptr<platform::HeadlessPlatform> platform_;
 };
 

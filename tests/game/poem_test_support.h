@@ -1,13 +1,12 @@
 #pragma once
 
-// A headless run of the game's poem screens with poems chosen by the test: the engine's
-// services as the game sees them, a fresh settings store per test, the progress record built
-// as at launch, a small string dictionary, and taps at design coordinates in virtual time.
+// A headless run of the game's poem screens with poems chosen by the test: a game session
+// (tests/game/game_session.h) launching, in place of the game, the part of its launch these
+// screens need: a fresh settings store per test, the progress record built as at launch, a
+// small string dictionary, and taps at design coordinates in virtual time.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +30,7 @@
 #include "game/modes/poem/game_layer.h"
 #include "game/screens/loading_scene.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/game/game_session.h"
 
 namespace poem_test {
 
@@ -139,30 +139,25 @@ inline Box* occupantOfHome(const GameLayer& layer, const Box* box) {
 class PoemTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "poemgrid-poem-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
-        platform::PlatformConfig config;
-        config.assetsDir = POEMGRID_ASSETS_DIR;
-        config.dataDir = dataDir_;
-        config.epoch = 1000000;
-        config.hostMethods = {{hostBridgeClass(), kHostSendMsgMethod, kHostSendMsgSignature}};
-        config.designSize = g_designResolutionSize;
-        platform_ = std::make_unique<platform::HeadlessPlatform>(config);
         GameLayer::adsCallCount = 0;
         GameLayer::biaoYangCount = 0;
-        ASSERT_TRUE(platform_->launch(std::make_unique<PoemTestApp>()));
+        session_ = std::make_unique<game_test::GameSession>(
+            POEMGRID_ASSETS_DIR, game_test::GameSession::Start{
+                                     "", [] { return std::make_unique<PoemTestApp>(); }, kEpoch});
+        ASSERT_TRUE(session_->launched());
+        platform_ = &session_->platform();
         platform_->frame();
         engine::audio().takeEvents();
         engine::hostBridge().takeCalls();
     }
 
     void TearDown() override {
-        platform_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        platform_ = nullptr;
+        session_.reset();
     }
+
+    // The clock these tests' deals were chosen on.
+    static constexpr double kEpoch = 1000000;
 
     platform::HeadlessPlatform& run() { return *platform_; }
 
@@ -271,8 +266,8 @@ class PoemTest : public ::testing::Test {
     }
 
   private:
-    std::string dataDir_;
-    std::unique_ptr<platform::HeadlessPlatform> platform_;
+    std::unique_ptr<game_test::GameSession> session_;
+    platform::HeadlessPlatform* platform_ = nullptr;
     double buildTime_ = 0;
 };
 
