@@ -166,56 +166,50 @@ SdlRenderBackend::Picture& SdlRenderBackend::pictureFor(const engine::Texture& c
     // The handle fields of a texture belong to the render backend, even on a const texture.
     auto& texture = const_cast<engine::Texture&>(constTexture);
     if (auto* picture = static_cast<Picture*>(texture.backendHandle)) return *picture;
-    auto* picture = new Picture;
-    texture.backendHandle = picture;
-    uploads_->textures.insert(&texture);
+    auto& picture = uploads_->pictures[&texture];
+    picture = std::make_unique<Picture>();
+    texture.backendHandle = picture.get();
     std::weak_ptr<Uploads> uploads = uploads_;
     engine::Texture* owner = &texture;
     texture.releaseBackendHandle = [uploads, owner](void*) {
-        if (auto alive = uploads.lock()) {
-            alive->textures.erase(owner);
-            alive->destroy(owner);
-        }
+        if (auto alive = uploads.lock()) alive->forget(owner);
     };
     return *picture;
 }
 
 SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& texture) {
     Picture& picture = pictureFor(texture);
-    if (picture.upload && picture.uploadVersion == texture.version()) return picture.upload;
+    if (picture.upload && picture.uploadVersion == texture.version()) return picture.upload.get();
 
     const engine::Image& image = texture.image();
     if (image.width <= 0 || image.height <= 0) return nullptr;
     if (picture.upload) {
         int w = 0, h = 0;
-        SDL_QueryTexture(picture.upload, nullptr, nullptr, &w, &h);
-        if (w != image.width || h != image.height) {
-            SDL_DestroyTexture(picture.upload);
-            picture.upload = nullptr;
-        }
+        SDL_QueryTexture(picture.upload.get(), nullptr, nullptr, &w, &h);
+        if (w != image.width || h != image.height) picture.upload.reset();
     }
     if (!picture.upload) {
-        picture.upload = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC,
-                                           image.width, image.height);
+        picture.upload.reset(SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC,
+                                               image.width, image.height));
         if (!picture.upload) {
             engine::log::warnOnce("render", texture.name(),
                                   "cannot upload \"" + texture.name() + "\": " + SDL_GetError());
             return nullptr;
         }
-        SDL_SetTextureBlendMode(picture.upload, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(picture.upload.get(), SDL_BLENDMODE_BLEND);
     }
     // Stored in the renderer's own layout, so drawing takes SDL's fast blitters: from the
     // pixels kept for drawing straight, where there are such, else converted here.
     if (SDL_Surface* pixels = softwareSurface_ ? sourceSurfaceFor(texture) : nullptr) {
-        SDL_UpdateTexture(picture.upload, nullptr, pixels->pixels, pixels->pitch);
+        SDL_UpdateTexture(picture.upload.get(), nullptr, pixels->pixels, pixels->pitch);
     } else {
         uploadScratch_.resize(image.rgba.size());
         SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
                           image.width * 4, kPixelFormat, uploadScratch_.data(), image.width * 4);
-        SDL_UpdateTexture(picture.upload, nullptr, uploadScratch_.data(), image.width * 4);
+        SDL_UpdateTexture(picture.upload.get(), nullptr, uploadScratch_.data(), image.width * 4);
     }
     picture.uploadVersion = texture.version();
-    return picture.upload;
+    return picture.upload.get();
 }
 
 namespace {
@@ -427,35 +421,32 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
 // shares the uploads.
 class SdlRenderBackend::Offscreen : public engine::OffscreenTarget {
   public:
-    Offscreen(SDL_Renderer* renderer, std::shared_ptr<Uploads> uploads, SDL_Texture* target,
+    Offscreen(SDL_Renderer* renderer, std::shared_ptr<Uploads> uploads, TextureHandle target,
               int width, int height)
-        : backend_(renderer, std::move(uploads)), target_(target) {
-        backend_.target_ = target;
+        : backend_(renderer, std::move(uploads)), target_(std::move(target)) {
+        backend_.target_ = target_.get();
         backend_.setDesignArea(Size(static_cast<float>(width), static_cast<float>(height)));
     }
-    ~Offscreen() override {
-        // A renderer that is gone took its textures with it.
-        if (backend_.uploads_->renderer) SDL_DestroyTexture(target_);
-    }
+    ~Offscreen() override { backend_.uploads_->disown(target_); }
     engine::RenderBackend& backend() override { return backend_; }
     engine::Image pixels() const override { return backend_.targetPixels_; }
 
   private:
     SdlRenderBackend backend_;
-    SDL_Texture* target_;
+    TextureHandle target_;
 };
 
 std::unique_ptr<engine::OffscreenTarget> SdlRenderBackend::makeOffscreenTarget(int width,
                                                                                int height) {
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+    TextureHandle target(
+        SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_TARGET, width, height));
     if (!target) {
         engine::log::warn("render",
                           std::string("cannot make an off-screen target: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-    return std::make_unique<Offscreen>(renderer_, uploads_, target, width, height);
+    SDL_SetTextureBlendMode(target.get(), SDL_BLENDMODE_BLEND);
+    return std::make_unique<Offscreen>(renderer_, uploads_, std::move(target), width, height);
 }
 
 }  // namespace platform

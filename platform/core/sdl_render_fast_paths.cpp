@@ -69,17 +69,15 @@ SDL_Surface* unclearedSurface(int w, int h) {
 
 SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& texture) {
     Picture& picture = pictureFor(texture);
-    if (picture.pixels && picture.pixelsVersion == texture.version()) return picture.pixels;
+    if (picture.pixels && picture.pixelsVersion == texture.version()) return picture.pixels.get();
     // Changed pixels: what was made from the old ones goes.
     uploads_->forgetScaledCopiesOf(&texture);
     picture.alphaRuns.clear();
     const engine::Image& image = texture.image();
-    if (picture.pixels && (picture.pixels->w != image.width || picture.pixels->h != image.height)) {
-        SDL_FreeSurface(picture.pixels);
-        picture.pixels = nullptr;
-    }
+    if (picture.pixels && (picture.pixels->w != image.width || picture.pixels->h != image.height))
+        picture.pixels.reset();
     if (image.width <= 0 || image.height <= 0) return nullptr;
-    if (!picture.pixels) picture.pixels = unclearedSurface(image.width, image.height);
+    if (!picture.pixels) picture.pixels.reset(unclearedSurface(image.width, image.height));
     if (!picture.pixels) return nullptr;
     // Converted as the upload is, so both hold the same pixels.
     for (int y = 0; y < image.height; ++y)
@@ -88,7 +86,7 @@ SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& texture) 
                            static_cast<std::size_t>(picture.pixels->pitch) * y,
                        static_cast<std::size_t>(image.width));
     picture.pixelsVersion = texture.version();
-    return picture.pixels;
+    return picture.pixels.get();
 }
 
 bool SdlRenderBackend::drawStraight(const engine::Texture& texture, const SDL_Rect& part,
@@ -159,22 +157,21 @@ SDL_Surface* SdlRenderBackend::scaledCopyFor(const engine::Texture& texture, con
     if (!source) return nullptr;
     const Uploads::CopyKey key{&texture, packedRect(part), w, h};
     if (auto it = uploads_->scaledCopies.find(key); it != uploads_->scaledCopies.end())
-        return it->second;
+        return it->second.get();
     // The first time, SDL draws it: a picture drawn once at a size is not worth a copy.
     if (uploads_->askedOnce.size() >= kMostCopies) uploads_->askedOnce.clear();
     if (uploads_->askedOnce.insert(key).second) return nullptr;
     if (uploads_->scaledBytes + bytes > kMostBytes || uploads_->scaledCopies.size() >= kMostCopies)
         uploads_->forgetScaledCopies();
 
-    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kPixelFormat);
+    SurfaceHandle copy(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kPixelFormat));
     if (!copy) return nullptr;
     // Sampled by SDL's own stretch, as its scaled blitters sample.
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_Rect from = part, to{0, 0, w, h};
-    SDL_BlitScaled(source, &from, copy, &to);
+    SDL_BlitScaled(source, &from, copy.get(), &to);
     uploads_->scaledBytes += bytes;
-    uploads_->scaledCopies.emplace(key, copy);
-    return copy;
+    return uploads_->scaledCopies.emplace(key, std::move(copy)).first->second.get();
 }
 
 bool SdlRenderBackend::drawTrianglesStraight(const engine::Texture& texture,

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/media/texture.h"
+#include "platform/core/sdl_handles.h"
 #include "platform/core/sdl_render_backend.h"
 #include "platform/core/surface_copy.h"
 
@@ -49,9 +51,9 @@ namespace platform {
 // for drawing straight into the software surface, each made on first need and again when
 // the pixels change (by version); and what is known of its transparency.
 struct SdlRenderBackend::Picture {
-    SDL_Texture* upload = nullptr;
+    TextureHandle upload;
     unsigned uploadVersion = 0;
-    SDL_Surface* pixels = nullptr;
+    SurfaceHandle pixels;
     unsigned pixelsVersion = 0;
     unsigned factsVersion = 0;
     bool opaque = false;
@@ -69,7 +71,8 @@ struct SdlRenderBackend::Picture {
 struct SdlRenderBackend::Uploads {
     SDL_Renderer* renderer = nullptr;
 
-    std::unordered_set<engine::Texture*> textures;
+    // Each engine texture's record, owned here; the texture's backend handle points at it.
+    std::unordered_map<engine::Texture*, std::unique_ptr<Picture>> pictures;
 
     ~Uploads() { releaseAll(); }
 
@@ -91,12 +94,17 @@ struct SdlRenderBackend::Uploads {
     // SDL's blitter samples them, for drawing straight into the software surface; SDL's own
     // scaled blend costs several times an unscaled one. A copy is made the second time the
     // same drawing is asked for, so a picture that grows frame by frame makes none.
-    std::unordered_map<CopyKey, SDL_Surface*, CopyKeyHash> scaledCopies;
+    std::unordered_map<CopyKey, SurfaceHandle, CopyKeyHash> scaledCopies;
     std::unordered_set<CopyKey, CopyKeyHash> askedOnce;
     std::size_t scaledBytes = 0;
 
+    // A renderer that is gone took its textures with it: their handles are let go of, not
+    // freed again.
+    void disown(TextureHandle& texture) const {
+        if (!renderer) (void)texture.release();
+    }
+
     void forgetScaledCopies() {
-        for (auto& [key, copy] : scaledCopies) SDL_FreeSurface(copy);
         scaledCopies.clear();
         askedOnce.clear();
         scaledBytes = 0;
@@ -108,29 +116,29 @@ struct SdlRenderBackend::Uploads {
                 continue;
             }
             scaledBytes -= static_cast<std::size_t>(s->second->pitch) * s->second->h;
-            SDL_FreeSurface(s->second);
             s = scaledCopies.erase(s);
         }
         std::erase_if(askedOnce, [&](const CopyKey& k) { return k.texture == texture; });
     }
 
-    // Frees what a picture held, when it goes or the renderer does.
-    void destroy(engine::Texture* texture) {
-        auto* picture = static_cast<Picture*>(texture->backendHandle);
+    // Drops what a picture held, when it goes.
+    void forget(engine::Texture* texture) {
         texture->backendHandle = nullptr;
         forgetScaledCopiesOf(texture);
-        if (!picture) return;
-        if (renderer && picture->upload) SDL_DestroyTexture(picture->upload);
-        SDL_FreeSurface(picture->pixels);
-        delete picture;
+        if (auto it = pictures.find(texture); it != pictures.end()) {
+            disown(it->second->upload);
+            pictures.erase(it);
+        }
     }
 
+    // Drops every picture's record, when the renderer goes or the last backend does.
     void releaseAll() {
-        for (engine::Texture* t : textures) {
-            destroy(t);
-            t->releaseBackendHandle = nullptr;
+        for (auto& [texture, picture] : pictures) {
+            disown(picture->upload);
+            texture->backendHandle = nullptr;
+            texture->releaseBackendHandle = nullptr;
         }
-        textures.clear();
+        pictures.clear();
         forgetScaledCopies();
     }
 };

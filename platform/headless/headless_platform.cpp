@@ -22,14 +22,14 @@ HeadlessPlatform::HeadlessPlatform(PlatformConfig config) : config_(std::move(co
         return;
     }
     // The renderer's own layout; pictures are converted to RGBA when they are read back.
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
     if (!renderer_) {
         engine::log::error("headless", std::string("no software renderer: ") + SDL_GetError());
         return;
     }
-    backend_ = std::make_unique<SdlRenderBackend>(renderer_);
-    backend_->setSoftwareSurface(surface_);
+    backend_ = std::make_unique<SdlRenderBackend>(renderer_.get());
+    backend_->setSoftwareSurface(surface_.get());
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
@@ -37,9 +37,7 @@ HeadlessPlatform::~HeadlessPlatform() {
     app_.reset();
     engine::setOffscreenTargetFactory(nullptr);
     if (backend_) backend_->releaseRenderer();
-    backend_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    // The members go in the order that SDL needs: the backend, its renderer, the surface.
 }
 
 bool HeadlessPlatform::launch(std::unique_ptr<engine::Application> app) {
@@ -86,10 +84,10 @@ engine::Image HeadlessPlatform::capture() {
     image.width = surface_->w;
     image.height = surface_->h;
     image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-    SDL_LockSurface(surface_);
+    SDL_LockSurface(surface_.get());
     SDL_ConvertPixels(image.width, image.height, surface_->format->format, surface_->pixels,
                       surface_->pitch, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4);
-    SDL_UnlockSurface(surface_);
+    SDL_UnlockSurface(surface_.get());
     return image;
 }
 

@@ -7,10 +7,8 @@
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
 #include "platform/core/platform_config.h"
+#include "platform/core/sdl_handles.h"
 #include "platform/headless/driver_target.h"
-
-struct SDL_Surface;
-struct SDL_Renderer;
 
 namespace platform {
 
@@ -22,7 +20,6 @@ class SdlRenderBackend;
 // One instance at a time: the engine's services are process-wide.
 class HeadlessPlatform : public DriverTarget {
   public:
-
     explicit HeadlessPlatform(PlatformConfig config);
     // Runs the shutdown sequence if the application is still up.
     ~HeadlessPlatform();
@@ -52,8 +49,8 @@ class HeadlessPlatform : public DriverTarget {
   private:
     PlatformConfig config_;
     std::unique_ptr<engine::Application> app_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    SurfaceHandle surface_;
+    RendererHandle renderer_;
     std::unique_ptr<SdlRenderBackend> backend_;
     bool shutDown_ = false;
 };

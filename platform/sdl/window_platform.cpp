@@ -40,8 +40,9 @@ DesktopWindow::~DesktopWindow() {
     engine::setOffscreenTargetFactory(nullptr);
     if (backend_) backend_->releaseRenderer();
     backend_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    // SDL wants the renderer gone before its window, and both before the video.
+    renderer_.reset();
+    window_.reset();
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -75,19 +76,19 @@ bool DesktopWindow::open() {
         height = std::clamp(usable.h * 9 / 10, std::min(320, tallest), tallest);
     int width = static_cast<int>(static_cast<float>(height) * design.width / design.height);
     title_ = config_.windowTitle;
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) {
         error_ = std::string("cannot create a window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, 180, 320);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    SDL_SetWindowMinimumSize(window_.get(), 180, 320);
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) {
         error_ = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    backend_ = std::make_unique<SdlRenderBackend>(renderer_);
+    backend_ = std::make_unique<SdlRenderBackend>(renderer_.get());
 
     installEngineServices(config_);
     engine::audio().setBackend(std::make_unique<MixerAudioBackend>());
@@ -106,7 +107,7 @@ bool DesktopWindow::launch(std::unique_ptr<engine::Application> app) {
 
 void DesktopWindow::syncFrameSize() {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     engine::Director::get().setFrameSize(
         engine::Size(static_cast<float>(w), static_cast<float>(h)));
 }
@@ -116,15 +117,15 @@ void DesktopWindow::syncTitle() {
     const std::string& name = engine::Director::get().viewName();
     if (!name.empty() && name != title_) {
         title_ = name;
-        SDL_SetWindowTitle(window_, title_.c_str());
+        SDL_SetWindowTitle(window_.get(), title_.c_str());
     }
 }
 
 engine::Vec2 DesktopWindow::mouseToDesign(int x, int y) const {
     // Mouse positions are in window points; the renderer may have more pixels (high DPI).
     int ww = 1, wh = 1, pw = 1, ph = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    SDL_GetWindowSize(window_.get(), &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph);
     float px = x * static_cast<float>(pw) / std::max(ww, 1);
     float py = y * static_cast<float>(ph) / std::max(wh, 1);
     return engine::Director::get().windowToDesign({px, py});
@@ -207,9 +208,9 @@ bool DesktopWindow::pumpEvents() {
 
 engine::Image DesktopWindow::readBack() const {
     engine::Image image;
-    SDL_GetRendererOutputSize(renderer_, &image.width, &image.height);
+    SDL_GetRendererOutputSize(renderer_.get(), &image.width, &image.height);
     image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
                              image.width * 4) != 0) {
         engine::log::warn("window", std::string("cannot read the window back: ") + SDL_GetError());
         return {};
@@ -238,13 +239,13 @@ void DesktopWindow::step(float dt) {
         screenshotWanted_ = false;
         writeScreenshot(readBack());
     }
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(renderer_.get());
 }
 
 engine::Image DesktopWindow::capture() {
     engine::Director::get().drawFrame(*backend_);
     engine::Image image = readBack();
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(renderer_.get());
     return image;
 }
 

@@ -7,9 +7,8 @@
 #include "engine/core/application.h"
 #include "engine/media/texture.h"
 #include "platform/core/platform_config.h"
+#include "platform/core/sdl_handles.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
 union SDL_Event;
 
 namespace platform {
@@ -52,7 +51,7 @@ class DesktopWindow {
     void enterBackground();
     void enterForeground();
 
-    SDL_Window* window() const { return window_; }
+    SDL_Window* window() const { return window_.get(); }
     bool isBackgrounded() const { return backgrounded_; }
     // Where the last F12 picture went; empty before the first.
     const std::string& lastScreenshot() const { return lastScreenshot_; }
@@ -66,8 +65,8 @@ class DesktopWindow {
 
     PlatformConfig config_;
     std::unique_ptr<engine::Application> app_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    WindowHandle window_;
+    RendererHandle renderer_;
     std::unique_ptr<SdlRenderBackend> backend_;
     std::string error_;
     std::string title_;
