@@ -8,7 +8,8 @@
 // goes, so later rounds meet poems, questions and characters the earlier ones did not.
 //
 // Resident memory (VmRSS, and the peak VmHWM, from /proc/self/status) is printed every ten
-// virtual minutes and reported as counters after 10 minutes and at the end.
+// virtual minutes and reported as counters after 10 minutes and at the end, with what the
+// caches under the memory budget hold and the pixels of every texture alive.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -24,6 +25,8 @@
 
 #include "engine/core/log.h"
 #include "engine/director/director.h"
+#include "engine/media/memory_budget.h"
+#include "engine/media/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "game/app/app_factory.h"
@@ -81,6 +84,10 @@ double mb(long kb) {
     return static_cast<double>(kb) / 1024.0;
 }
 
+double megabytes(std::size_t bytes) {
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
 // The headless platform with every frame drawn into its surface, as a window draws each one,
 // and resident memory sampled every ten virtual minutes.
 class DrawnFrames : public platform::DriverTarget {
@@ -95,8 +102,12 @@ class DrawnFrames : public platform::DriverTarget {
         if (time() >= nextSample_) {
             samples.push_back(residentMemory());
             nextSample_ += kSampleSeconds;
-            std::fprintf(stderr, "soak: %4.0f min  resident %6.1f MB  peak %6.1f MB\n", time() / 60,
-                         mb(samples.back().rssKb), mb(samples.back().peakKb));
+            std::fprintf(stderr,
+                         "soak: %4.0f min  resident %6.1f MB  peak %6.1f MB  caches %5.1f MB  "
+                         "textures %5.1f MB\n",
+                         time() / 60, mb(samples.back().rssKb), mb(samples.back().peakKb),
+                         megabytes(engine::memoryBudget().heldBytes()),
+                         megabytes(engine::Texture::liveBytes()));
         }
     }
     void background() override { headless_.background(); }
@@ -455,6 +466,7 @@ void BM_GameSoak(benchmark::State& state) {
             return;
         }
         Memory atLaunch, atEnd;
+        double cachesAtEnd = 0, texturesAtEnd = 0;
         std::vector<Memory> samples;
         double played = 0;
         int failedCommands = 0, recoveries = 0, passes[4] = {};
@@ -470,6 +482,8 @@ void BM_GameSoak(benchmark::State& state) {
             Player player(target);
             for (int round = 0; player.time() < seconds; ++round) player.playRound(round);
             atEnd = residentMemory();
+            cachesAtEnd = megabytes(engine::memoryBudget().heldBytes());
+            texturesAtEnd = megabytes(engine::Texture::liveBytes());
             samples = target.samples;
             played = player.time();
             failedCommands = player.failedCommands;
@@ -486,6 +500,8 @@ void BM_GameSoak(benchmark::State& state) {
         }
         state.counters["rss_end_MB"] = mb(atEnd.rssKb);
         state.counters["peak_MB"] = mb(atEnd.peakKb);
+        state.counters["caches_end_MB"] = cachesAtEnd;
+        state.counters["textures_end_MB"] = texturesAtEnd;
         state.counters["poems"] = passes[0];
         state.counters["quizzes"] = passes[1];
         state.counters["fillins"] = passes[2];

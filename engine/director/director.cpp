@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/clock.h"
+#include "engine/media/memory_budget.h"
 #include "engine/media/render_backend.h"
 #include "engine/scene/draw_context.h"
 #include "engine/scene/scene.h"
@@ -66,6 +67,7 @@ void Director::swapInPending() {
     if (old) {
         old->onExit();
         old->cleanup();
+        sceneRetired_ = true;
     }
     next->onEnter();
 }
@@ -90,6 +92,7 @@ void Director::finishTransition() {
     if (outgoing) {
         outgoing->onExit();
         outgoing->cleanup();
+        sceneRetired_ = true;
     }
     events_.setBlocked(false);
 }
@@ -98,6 +101,11 @@ void Director::mainLoop(float dt) {
     if (!animating_) return;
     ++frames_;
     wallClock().advance(dt);
+    // A frame after the scene went, when its nodes and the actions that held them are gone.
+    if (sceneRetired_) {
+        sceneRetired_ = false;
+        memoryBudget().trim();
+    }
     if (pending_) swapInPending();
     if (!paused_) {
         scheduler_.tick(dt);
@@ -208,6 +216,7 @@ void Director::reset() {
     paused_ = false;
     interval_ = 1.0 / 60;
     frames_ = 0;
+    sceneRetired_ = false;
 }
 
 }  // namespace engine

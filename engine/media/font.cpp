@@ -8,9 +8,22 @@ namespace engine {
 Font::Font() = default;
 Font::~Font() = default;
 
+namespace {
+unsigned long long atlasUses = 0;
+}  // namespace
+
 GlyphAtlas& Font::glyphAtlas() {
+    atlasLastUse_ = ++atlasUses;
     if (!atlas_) atlas_ = std::make_unique<GlyphAtlas>(*this);
     return *atlas_;
+}
+
+std::size_t Font::glyphAtlasBytes() const {
+    return atlas_ ? atlas_->bytes() : 0;
+}
+
+void Font::releaseGlyphAtlas() {
+    atlas_.reset();
 }
 
 namespace {

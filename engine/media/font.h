@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,9 +46,17 @@ class Font : public RefCounted {
 
     // The glyphs of this font that have been drawn, kept in textures for reuse.
     GlyphAtlas& glyphAtlas();
+    // Bytes the atlas holds (0 without one), and when it was last asked for (a count shared by
+    // every font).
+    std::size_t glyphAtlasBytes() const;
+    unsigned long long glyphAtlasLastUse() const { return atlasLastUse_; }
+    // Forgets every glyph drawn: they are drawn again when next needed. Not while a frame is
+    // drawn, which may hold its pages.
+    void releaseGlyphAtlas();
 
   private:
     std::unique_ptr<GlyphAtlas> atlas_;
+    unsigned long long atlasLastUse_ = 0;
 };
 
 // Opens font files; the platform supplies one.

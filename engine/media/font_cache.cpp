@@ -127,6 +127,36 @@ void FontCache::clear() {
     byFile_.clear();
 }
 
+std::vector<Font*> FontCache::fonts() const {
+    std::vector<Font*> unique;
+    for (const auto& [key, font] : byFile_)
+        if (font && std::find(unique.begin(), unique.end(), font.get()) == unique.end())
+            unique.push_back(font.get());
+    return unique;
+}
+
+std::size_t FontCache::heldBytes() const {
+    std::size_t total = 0;
+    for (const Font* font : fonts()) total += font->glyphAtlasBytes();
+    return total;
+}
+
+std::size_t FontCache::release(std::size_t bytes) {
+    std::vector<Font*> fonts = this->fonts();
+    std::sort(fonts.begin(), fonts.end(), [](const Font* a, const Font* b) {
+        return a->glyphAtlasLastUse() < b->glyphAtlasLastUse();
+    });
+    std::size_t released = 0;
+    for (Font* font : fonts) {
+        if (released >= bytes) break;
+        const std::size_t held = font->glyphAtlasBytes();
+        if (held == 0) continue;
+        font->releaseGlyphAtlas();
+        released += held;
+    }
+    return released;
+}
+
 FontCache& fontCache() {
     static FontCache* cache = new FontCache();
     return *cache;

@@ -8,6 +8,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/media/font.h"
+#include "engine/media/memory_budget.h"
 
 namespace engine {
 
@@ -19,8 +20,9 @@ namespace engine {
 // first font. A name that is not in the table
 // falls back to the table's first font; with no usable table, file or provider the built-in
 // fixed-metrics font is used. Each fallback warns once per name. The same file at the same size
-// is opened once, whatever names lead to it, so its glyph atlas is shared.
-class FontCache {
+// is opened once, whatever names lead to it, so its glyph atlas is shared. Under the memory
+// budget the glyph atlases are let go of, least recently used first, and drawn again as needed.
+class FontCache : public BudgetedCache {
   public:
     Ref<Font> get(std::string_view fontName, float pixelSize);
     // The alias table as read from the assets, in file order.
@@ -28,12 +30,18 @@ class FontCache {
     // Forgets fonts and the alias table (a new provider or assets root).
     void clear();
 
+    // The glyph atlases of the fonts opened.
+    std::size_t heldBytes() const override;
+    std::size_t release(std::size_t bytes) override;
+
     static constexpr const char* kAliasTable = "fonts/fonts.plist";
 
   private:
     // The asset path the name resolves to; "" for the built-in font.
     std::string resolve(const std::string& fontName);
     Ref<Font> open(const std::string& assetPath, int pixelSize);
+    // Each font once, though several names lead to it.
+    std::vector<Font*> fonts() const;
 
     bool aliasesLoaded_ = false;
     std::vector<std::pair<std::string, std::string>> aliases_;

@@ -117,6 +117,12 @@ const Image* GlyphAtlas::pagePixels(int index) const {
     return &pages_[index].pixels;
 }
 
+std::size_t GlyphAtlas::bytes() const {
+    std::size_t total = 0;
+    for (const Page& page : pages_) total += page.pixels.rgba.size() + page.texture->bytes();
+    return total;
+}
+
 Rect GlyphAtlas::uvRect(const AtlasGlyph& glyph) const {
     if (glyph.page < 0 || glyph.page >= pageCount()) return {};
     const Image& pixels = pages_[glyph.page].pixels;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,9 @@ class GlyphAtlas {
     // The page's pixels as packed so far, for drawing glyphs into pictures of their own. Valid
     // until the next glyph() call, which may add a page.
     const Image* pagePixels(int index) const;
+
+    // Bytes of the pages' pixels, with their textures' copies.
+    std::size_t bytes() const;
 
     static constexpr int kMaxPageSide = 2048;
 

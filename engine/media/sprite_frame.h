@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/media/memory_budget.h"
 #include "engine/media/texture.h"
 
 namespace engine {
@@ -28,8 +30,10 @@ class SpriteFrame : public RefCounted {
     Rect pixels_;
 };
 
-// Frames of every sheet loaded so far, by frame name.
-class SpriteFrameCache {
+// Frames of every sheet loaded so far, by frame name. Under the memory budget the frames of a
+// sheet whose picture nothing shows are let go of, so that the picture cache can let go of the
+// picture; the sheet is read again when one of its frames is next asked for.
+class SpriteFrameCache : public BudgetedCache {
   public:
     // Reads a sheet description ("frames": name -> x, y, w, h) with its picture. Returns the
     // number of frames added; a missing or malformed sheet adds none and warns once.
@@ -40,8 +44,21 @@ class SpriteFrameCache {
     void add(Ref<SpriteFrame> frame);
     void clear();
 
+    // The pictures are counted by the picture cache.
+    std::size_t heldBytes() const override { return 0; }
+    // Lets go of the frames of every sheet whose picture nothing but its frames and the picture
+    // cache holds.
+    std::size_t release(std::size_t bytes) override;
+
   private:
+    struct Sheet {
+        std::string plist;
+        std::string image;
+    };
     std::unordered_map<std::string, Ref<SpriteFrame>> frames_;
+    std::vector<Sheet> sheets_;
+    // Every frame a sheet gave, loaded or let go of: index into sheets_.
+    std::unordered_map<std::string, std::size_t> sheetOf_;
 };
 
 SpriteFrameCache& spriteFrameCache();

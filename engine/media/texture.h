@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,18 @@ class Texture : public RefCounted {
     void replaceImage(Image image);
     bool isPlaceholder() const { return placeholder_; }
     unsigned version() const { return version_; }
+    // Bytes of its pixels in memory.
+    std::size_t bytes() const { return image_.rgba.size(); }
+
+    // Every texture alive together: pixels in bytes, and how many.
+    static std::size_t liveBytes();
+    static std::size_t liveCount();
+
+    // Frees what the render backend made from the pixels (its upload, its copies in its own
+    // layout); it makes them again when the texture is next drawn. Not while a frame is drawn.
+    void releaseBackendCopies() {
+        if (backendHandle && releaseBackendHandle) releaseBackendHandle(backendHandle);
+    }
 
     // Owned by the render backend.
     void* backendHandle = nullptr;

@@ -1,5 +1,9 @@
 #include "engine/media/texture_cache.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/media/image_decoder.h"
 #include "engine/store/files.h"
@@ -26,7 +30,10 @@ Ref<Texture> TextureCache::makePlaceholder(const std::string& name, int width, i
 
 Ref<Texture> TextureCache::get(std::string_view assetName) {
     std::string name(assetName);
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(name); it != textures_.end()) {
+        it->second.lastUse = ++uses_;
+        return it->second.texture;
+    }
     Ref<Texture> texture;
     auto bytes = files().readAsset(name);
     if (!bytes) {
@@ -43,20 +50,58 @@ Ref<Texture> TextureCache::get(std::string_view assetName) {
                       "no image decoder installed, drawing placeholders");
     }
     if (!texture) texture = makePlaceholder(name);
-    textures_[name] = texture;
+    keep(name, texture);
     return texture;
 }
 
 void TextureCache::put(const std::string& name, Ref<Texture> texture) {
-    textures_[name] = texture;
+    keep(name, std::move(texture));
+}
+
+void TextureCache::keep(const std::string& name, Ref<Texture> texture) {
+    Entry& entry = textures_[name];
+    bytes_ -= entry.bytes;
+    entry.bytes = texture ? texture->bytes() : 0;
+    entry.texture = std::move(texture);
+    entry.lastUse = ++uses_;
+    bytes_ += entry.bytes;
 }
 
 bool TextureCache::contains(std::string_view name) const {
     return textures_.count(std::string(name)) != 0;
 }
 
+bool TextureCache::holds(const Texture* texture) const {
+    for (const auto& [name, entry] : textures_)
+        if (entry.texture.get() == texture) return true;
+    return false;
+}
+
+std::size_t TextureCache::release(std::size_t bytes) {
+    // Only this cache's reference left: nothing shows the picture or keeps it.
+    std::vector<std::pair<unsigned long long, std::string>> idle;
+    for (const auto& [name, entry] : textures_)
+        if (entry.texture && entry.texture->refCount() == 1) idle.emplace_back(entry.lastUse, name);
+    std::sort(idle.begin(), idle.end());
+    std::size_t released = 0;
+    for (const auto& [lastUse, name] : idle) {
+        if (released >= bytes) break;
+        auto it = textures_.find(name);
+        released += it->second.bytes;
+        bytes_ -= it->second.bytes;
+        textures_.erase(it);
+    }
+    return released;
+}
+
+void TextureCache::releaseIdleCopies() {
+    for (auto& [name, entry] : textures_)
+        if (entry.texture && entry.texture->refCount() == 1) entry.texture->releaseBackendCopies();
+}
+
 void TextureCache::clear() {
     textures_.clear();
+    bytes_ = 0;
 }
 
 TextureCache& textureCache() {
