@@ -42,7 +42,10 @@ std::vector<double> numberList(std::string_view text) {
         if (!part.empty() && part.front() == '+') part.remove_prefix(1);
         double value = 0;
         auto [end, ec] = readReal(part.data(), part.data() + part.size(), value);
-        if (part.empty() || ec != std::errc() || end != part.data() + part.size()) return {};
+        // "nan" and "inf" read as numbers but no range check can bound them.
+        if (part.empty() || ec != std::errc() || end != part.data() + part.size() ||
+            !std::isfinite(value))
+            return {};
         out.push_back(value);
         if (comma == std::string_view::npos) return out;
         text.remove_prefix(comma + 1);

@@ -175,6 +175,8 @@ TEST_F(ParticleSystemTest, MissingAndUnreadableKeysWarnOnceAndKeepTheirDefaults)
     keys.erase("life");
     keys["gravity"] = "<string>down</string>";
     keys["colorTo"] = "<string>1,2</string>";
+    keys["spread"] = "<string>nan, -1e9</string>";
+    keys["colorFrom"] = "<string>inf,0,0</string>";
     keys["rate"] = "<string>7.5</string>";
     std::string name = write(keys);
     auto first = ParticleSystem::create(name);
@@ -182,14 +184,17 @@ TEST_F(ParticleSystemTest, MissingAndUnreadableKeysWarnOnceAndKeepTheirDefaults)
 
     ASSERT_EQ(log.warnings().size(), 1u);
     const std::string& line = log.warnings()[0];
-    for (const char* part : {"missing capacity", "missing life", "unreadable gravity",
-                             "unreadable colorTo", name.c_str()})
+    for (const char* part :
+         {"missing capacity", "missing life", "unreadable gravity", "unreadable colorTo",
+          "unreadable spread", "unreadable colorFrom", name.c_str()})
         EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
     const engine::ParticleDescription defaults;
     EXPECT_EQ(first->description().capacity, defaults.capacity);
     EXPECT_EQ(first->description().life, defaults.life);
     EXPECT_EQ(first->description().gravity, defaults.gravity);
     EXPECT_EQ(first->description().colorTo, defaults.colorTo);
+    EXPECT_EQ(first->description().spread, defaults.spread);
+    EXPECT_EQ(first->description().colorFrom, defaults.colorFrom);
     EXPECT_EQ(first->description().rate, 7.5f) << "numbers written as strings still read";
     EXPECT_EQ(first->description().texture, "petal.png");
 }
