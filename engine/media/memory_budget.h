@@ -28,9 +28,8 @@ class BudgetedCache {
 // screen within the budget finds its pictures still decoded.
 class MemoryBudget {
   public:
-    // Room for the largest screen's pictures (the poem board's sheet, its background, its
-    // finish dialog, about 32 MB) and a little more: the board's sheet goes once the board has
-    // gone and the next screen brings more than that.
+    // About the largest screen's pictures (a board's sheet, background and finish dialog come
+    // to some 30 MB): what screens no longer shown keep past that goes, the oldest first.
     static constexpr std::size_t kDefaultLimit = std::size_t{32} << 20;
 
     // The sprite frames, the pictures and the glyph atlases, in that order: frames unpin
