@@ -471,7 +471,8 @@ void BM_GameSoak(benchmark::State& state) {
         double played = 0;
         int failedCommands = 0, recoveries = 0, passes[4] = {};
         {
-            platform::HeadlessPlatform headless({assets, pattern, 1700000000.0, gameHostMethods()});
+            platform::HeadlessPlatform headless(
+                {assets, pattern, 1700000000.0, gameHostMethods(), gameDesignSize()});
             if (!headless.launch(createGameApplication())) {
                 state.SkipWithError("the game did not start");
                 return;
