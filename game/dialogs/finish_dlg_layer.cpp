@@ -23,6 +23,8 @@ namespace {
 
 constexpr engine::Color4 kDimColor{56, 56, 56, 180};
 constexpr int kQuizPassCount = 80;
+// What a lost quiz pass costs a player who has that much.
+constexpr int kQuizLossPoints = 3;
 
 // Digits of "num.png": cells of 48 x 60 from the character '.'.
 engine::Ref<engine::DigitLabel> digitLabel(const std::string& text) {
@@ -133,8 +135,10 @@ void FinishDlgLayer::calculateStar() {
             starNum = 3 - paraQu.falseNum;
             score = 2 * starNum;
         } else {
+            // A lost pass takes up to kQuizLossPoints, never more than the player has: the
+            // score goes no lower than 0.
             starNum = 0;
-            score = -3;
+            score = -std::min(kQuizLossPoints, std::max(g_userData.allScore, 0));
         }
         return;
     }
@@ -193,7 +197,8 @@ void FinishDlgLayer::displayForQuestionPass(engine::Node* bg) {
     }
     bg->addChild(
         g_pictureAt(g_resdir + (lost ? "txt_score_over.png" : "txt_score.png"), {300, 660}));
-    auto number = digitLabel(lost ? "3" : std::to_string(score));
+    // A lost pass shows the points it took away.
+    auto number = digitLabel(std::to_string(lost ? -score : score));
     number->setPosition(1168, 638);
     bg->addChild(number);
     flyInAfter(number.get(), 0.6f);

@@ -254,6 +254,50 @@ TEST_F(QuizTest, ALostPassShowsThreeTakesThreePointsAndHidesNext) {
     EXPECT_EQ(layer()->falseCount, 3);
 }
 
+// A loss takes three points, or what is left when the player has fewer: the dialog, the top
+// bar of the next pass, the progress record and the store agree, now and after a relaunch.
+struct LossCase {
+    int scoreBefore;
+    int taken;
+};
+
+class QuizLossTest : public QuizTest, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(QuizLossTest, ALostPassTakesNoMoreThanThePlayerHas) {
+    const LossCase c = GetParam();
+    const int after = c.scoreBefore - c.taken;
+    g_userData.allScore = c.scoreBefore;
+    startPass(1);
+    for (int i = 0; i < 3; ++i) answerWrong();
+    FinishDlgLayer* lost = dialog();
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->score, -c.taken);
+    std::vector<std::string> shown;
+    for (engine::Node* node : game().nodes())
+        if (auto* digits = dynamic_cast<engine::DigitLabel*>(node))
+            shown.push_back(digits->string());
+    EXPECT_EQ(shown, std::vector<std::string>{std::to_string(c.taken)});
+    EXPECT_EQ(g_userData.allScore, after);
+    EXPECT_EQ(storedInt("All_Score"), after);
+
+    pressDialogButton(1);  // play again
+    game().wait(0.6);
+    ASSERT_EQ(dialog(), nullptr);
+    auto* bar = dynamic_cast<engine::Label*>(layer()->getChildByTag(GameLayer::kScoreLabelTag));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->string(), std::to_string(after));
+
+    game().relaunch();
+    EXPECT_EQ(g_userData.allScore, after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, QuizLossTest,
+                         ::testing::Values(LossCase{4, 3}, LossCase{3, 3}, LossCase{2, 2},
+                                           LossCase{1, 1}, LossCase{0, 0}),
+                         [](const auto& info) {
+                             return test_support::caseName("score", info.param.scoreBefore);
+                         });
+
 struct FinishCase {
     int wrong;
     int stars;
