@@ -15,10 +15,11 @@ constexpr ContentFiles kSimplified{"mesk", "vaho", "strData.xml"};
 constexpr ContentFiles kTraditional{"tr/mesk_tr", "vaho_tr", "tr/strData.xml"};
 constexpr const char* kComponent = "content";
 
-// Opens the fresh copy and makes sure it reads as a database, so that a broken package shows
-// up once at launch rather than as empty screens later.
-void openContentDatabase(const std::string& path) {
-    if (DBUtil::initDB(path.c_str()) != SQLITE_OK) return;
+// Opens the fresh copy (or the packaged file itself) and makes sure it reads as a database, so
+// that a broken package shows up once at launch rather than as empty screens later.
+void openContentDatabase(const std::string& path, bool packaged) {
+    const int opened = packaged ? DBUtil::initImmutableDB(path) : DBUtil::initDB(path.c_str());
+    if (opened != SQLITE_OK) return;
     char* message = nullptr;
     const int code =
         sqlite3_exec(DBUtil::pDB, "select count(*) from sqlite_master", nullptr, nullptr, &message);
@@ -57,11 +58,16 @@ void g_readGameData() {
                                            "\" cannot be read; the poem, quiz and fill-in "
                                            "lists stay empty");
     } else if (!engine::files().writeFile(target, *bytes)) {
-        // An older copy may still lie there; it is not opened, so no stale content shows.
-        engine::log::error(kComponent, "cannot write the content database copy " + target +
-                                           "; the poem, quiz and fill-in lists stay empty");
+        // The game reads its content and never writes it, so the packaged file serves as well
+        // as a copy. An older copy may still lie there; it is not opened, so no stale content
+        // shows.
+        const std::string packaged = engine::files().fullAssetPath(names.databaseAsset);
+        engine::log::warn(kComponent, "cannot write the content database copy " + target +
+                                          "; reading the packaged " + packaged +
+                                          " directly, read-only");
+        openContentDatabase(packaged, true);
     } else {
-        openContentDatabase(target);
+        openContentDatabase(target, false);
     }
 
     g_strdic = engine::loadStringDictionary(names.stringDictionary);

@@ -7,7 +7,8 @@ void g_getCurrLanguageType();
 // Sets the picture prefix from the language: "tr/" for traditional Chinese, else "".
 void g_setResDirString();
 // Copies the packaged content database over its writable copy, opens the copy and loads the
-// string dictionary, closing and releasing what was loaded before. A missing or unreadable
+// string dictionary, closing and releasing what was loaded before. Where the copy cannot be
+// written, the packaged database is opened in its place, read-only. A missing or unreadable
 // database leaves no database open (the content lists stay empty); a missing dictionary
 // leaves an empty one. Each problem is logged once.
 void g_readGameData();

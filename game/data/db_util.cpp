@@ -28,20 +28,55 @@ void clearErrMsg() {
     DBUtil::errMsg = nullptr;
 }
 
+// A file name as an SQLite URI path: the characters a URI gives a meaning of its own are
+// written as escapes, so that no file name can add or change a query parameter.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    for (const char c : path) {
+        switch (c) {
+            case '%':
+                out += "%25";
+                break;
+            case '?':
+                out += "%3F";
+                break;
+            case '#':
+                out += "%23";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-int DBUtil::initDB(const char* path) {
+int DBUtil::open(const std::string& name, int flags, const std::string& path) {
     closeDB();
-    // The game only reads its content; a read-only open also refuses to create an empty file
-    // where the copy should be.
-    result = sqlite3_open_v2(path, &pDB, SQLITE_OPEN_READONLY, nullptr);
+    result = sqlite3_open_v2(name.c_str(), &pDB, flags, nullptr);
     if (result != SQLITE_OK) {
-        engine::log::error(kComponent, std::string("cannot open the content database ") + path +
-                                           ": " + (pDB ? sqlite3_errmsg(pDB) : "out of memory"));
+        engine::log::error(kComponent, "cannot open the content database " + path + ": " +
+                                           (pDB ? sqlite3_errmsg(pDB) : "out of memory"));
         sqlite3_close(pDB);
         pDB = nullptr;
     }
     return result;
+}
+
+int DBUtil::initDB(const char* path) {
+    // The game only reads its content; a read-only open also refuses to create an empty file
+    // where the copy should be.
+    return open(path, SQLITE_OPEN_READONLY, path);
+}
+
+int DBUtil::initImmutableDB(const std::string& path) {
+    // Nothing changes the file while it is open, so SQLite takes no locks and looks for no
+    // journal beside it: a folder that cannot be written is no obstacle.
+    // An absolute path follows an empty authority ("file:///..."), so that a path that starts
+    // with two slashes is not read as a host name.
+    const std::string uri = (path.starts_with('/') ? "file://" : "file:") + uriPath(path);
+    return open(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path);
 }
 
 void DBUtil::closeDB() {

@@ -39,14 +39,18 @@ struct GgxsTableRow {
     std::string review;
 };
 
-// The read-only content database: one process-wide connection to the writable copy, and the
-// three row lists that its queries fill. A query first empties its list, so after a failure
-// the list is empty; readers check a list's size before they index it. Nothing is ever written.
+// The read-only content database: one process-wide connection to the writable copy (or, when
+// no copy could be made, to the packaged file), and the three row lists that its queries fill.
+// A query first empties its list, so after a failure the list is empty; readers check a list's
+// size before they index it. Nothing is ever written.
 class DBUtil {
   public:
     // Opens the database file read-only; returns the SQLite result code (also kept in
     // `result`). An open database is closed first.
     static int initDB(const char* path);
+    // Opens a database file that nothing changes while it is open (the packaged content
+    // itself), read-only, with no locks and no journal file beside it; as initDB otherwise.
+    static int initImmutableDB(const std::string& path);
     // Closing when nothing is open does nothing.
     static void closeDB();
 
@@ -68,6 +72,8 @@ class DBUtil {
     static int result;
 
   private:
+    // `name` as SQLite is given it, `path` as the log names it.
+    static int open(const std::string& name, int flags, const std::string& path);
     static void runQuery(const std::string& sql, const char* tableName);
 };
 

@@ -111,6 +111,24 @@ TEST_F(DBUtilTest, OpeningNeverCreatesOrWritesAFile) {
               SQLITE_OK);
 }
 
+// The packaged file opened in place: read-only, and found whatever its path holds, also the
+// characters that mean something in an SQLite URI ("?" starts its parameters, "#" ends them).
+TEST_F(DBUtilTest, ThePackagedFileOpensInPlaceWhateverItsName) {
+    DBUtil::closeDB();
+    for (const std::string name : {"plain", "with ?mode=rwc", "with #part", "with %3F and %"}) {
+        content.write(name + "/mesk", content.read("mesk"));
+        ASSERT_EQ(DBUtil::initImmutableDB(content.file(name + "/mesk")), SQLITE_OK) << name;
+        DBUtil::getPoemData(1);
+        EXPECT_EQ(poemTitles(), game_test::MiniContent::gradeOneTitles()) << name;
+        EXPECT_NE(sqlite3_exec(DBUtil::pDB, "delete from poem_tb", nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << name;
+        DBUtil::closeDB();
+    }
+    EXPECT_NE(DBUtil::initImmutableDB(content.file("absent/mesk")), SQLITE_OK);
+    EXPECT_EQ(DBUtil::pDB, nullptr);
+}
+
 TEST(LoadRecordTest, RowsGoToTheListOfTheirTableName) {
     DBUtil::m_poemTableData.clear();
     DBUtil::m_questionTableData.clear();

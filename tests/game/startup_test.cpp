@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "engine/scene/label.h"
 #include "game/app/globals.h"
 #include "game/data/db_util.h"
+#include "game/screens/select_game.h"
+#include "game/screens/select_pass_layer.h"
+#include "game/screens/start_layer.h"
 #include "tests/engine/store_test_support.h"
 #include "tests/game/game_session.h"
 #include "tests/game/mini_content.h"
@@ -73,6 +77,56 @@ TEST(StartupTest, TheWritableCopyIsAFreshCopyAtEveryLaunch) {
     EXPECT_EQ(DBUtil::m_poemTableData.size(), 3u);
 }
 
+// A data folder that cannot be written (here it would have to lie below a regular file, which
+// stops even root) keeps no progress, but the game reads its packaged content in place: the
+// lists are there, the packaged file is untouched and nothing is left beside it.
+TEST(StartupTest, AnUnwritableDataFolderStillGivesTheContentLists) {
+    MiniContent content;
+    store_test::TempDir parent;
+    parent.write("file", "");
+    const std::string packaged = content.read("mesk");
+    const auto assets = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(content.dir()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = assets();
+    store_test::LogCapture log;
+    GameSession game(content.dir(), parent.file("file/data"));
+    EXPECT_EQ(log.count("reading the packaged " + content.file("mesk") + " directly"), 1);
+    EXPECT_EQ(log.count("lists stay empty"), 0);
+
+    // The poem list of grade 1, reached by taps, holds the grade's poems.
+    game.wait(0.4);
+    game.tap({StartLayer::kStartX, StartLayer::kStartY});
+    game.waitForFade();
+    game.tap(SelectGame::modePosition(0));
+    game.waitForFade();
+    game.tap(SelectPassLayer::gradePosition(0));
+    game.waitForFade();
+    ASSERT_NE(game.findByClass("ListLayer"), nullptr);
+    EXPECT_NE(game.findLabel(MiniContent::gradeOneTitles()[1]), nullptr);
+    // The quiz and fill-in maps load their whole tables.
+    game.keyBack();
+    game.waitForFade();
+    for (int mode : {1, 2}) {
+        game.keyBack();
+        game.waitForFade();
+        ASSERT_NE(game.findByClass("SelectGame"), nullptr) << mode;
+        game.tap(SelectGame::modePosition(mode));
+        game.waitForFade();
+        ASSERT_NE(game.findByClass("LevelView"), nullptr) << mode;
+    }
+    EXPECT_EQ(DBUtil::m_questionTableData.size(), 2u);
+    EXPECT_EQ(DBUtil::m_ggxsTableData.size(), 1u);
+
+    game.shutdown();
+    EXPECT_EQ(content.read("mesk"), packaged);
+    EXPECT_EQ(assets(), before);
+}
+
 // A broken package must cost one clear line and leave a game that runs with empty content.
 struct BrokenContentCase {
     const char* name;
@@ -114,11 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
             "DatabaseNotADatabase",
             [](MiniContent& c, const std::string&) { c.write("mesk", std::string(4096, 'x')); },
             "is not readable", false, true},
+        // Where no copy can be made, the packaged database is read in place.
         BrokenContentCase{"CopyNotWritable",
                           [](MiniContent&, const std::string& data) {
                               std::filesystem::create_directories(data + "/vaho");
                           },
-                          "cannot write the content database copy", false, true},
+                          "reading the packaged", true, true},
         BrokenContentCase{"MissingDictionary",
                           [](MiniContent& c, const std::string&) { c.remove("strData.xml"); },
                           "strData.xml", true, false}),
