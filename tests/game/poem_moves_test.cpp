@@ -176,6 +176,45 @@ TEST_F(PoemMovesTest, OnlyThreeMovesLeftIsToldOnce) {
     EXPECT_EQ(tips(), 0u);
 }
 
+// The warning belongs to its pass: a pass dealt while it is still up, from the control row's
+// play again or from the game-over dialog's, starts without it.
+class MovesWarningTest : public PoemMovesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MovesWarningTest, ANewPassTakesTheWarningAway) {
+    const bool runOut = GetParam();
+    GameLayer* layer = bigPass();
+    while (layer->leftStep > 3) {
+        auto [a, b] = uselessPair(*layer);
+        ASSERT_NE(a, nullptr);
+        swap(a, b);
+    }
+    auto warnings = [&] { return spritesNamed(layer, "only_three_tip.png").size(); };
+    ASSERT_EQ(warnings(), 1u);
+    EXPECT_EQ(spritesNamed(layer, "only_three_tip.png")[0]->parent(),
+              layer->getChildByTag(GameLayer::kMovesWarningTag));
+    if (runOut) {
+        while (layer->leftStep > 0) {
+            auto [a, b] = uselessPair(*layer);
+            ASSERT_NE(a, nullptr);
+            swap(a, b);
+        }
+        auto* lost = dynamic_cast<FinishDlgLayer*>(layer->getChildByTag(GameLayer::kFinishDlgTag));
+        ASSERT_NE(lost, nullptr);
+        wait(2.6);                                         // its buttons slide in
+        ASSERT_EQ(warnings(), 1u);                         // still rising under the dialog
+        tapNode(lost->buttonMenu()->children()[1].get());  // play again
+    } else {
+        tap({280, 915});  // play again on the control row
+    }
+    for (int frame = 0; frame < 60 && layer->leftStep <= 3; ++frame) run().frame();
+    ASSERT_GT(layer->leftStep, 3);  // a fresh deal
+    EXPECT_EQ(warnings(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MovesWarningTest, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("FromTheGameOverDialog") : std::string("FromTheControlRow");
+});
+
 struct SweepCase {
     BOX_STATE special;
     bool row;

@@ -138,9 +138,9 @@ void GameLayer::internalNextPass() {
     bCanAnswer = true;
     // A finish dialog still waiting to open belongs to the pass being replaced.
     stopActionByTag(kFinishDelayActionTag);
-    for (int tag : {kFinishDlgTag, kTitleTipTag, kPraiseTag, kQuizOptionsTag, kQuizQuestionTag,
-                    kQuizContinueTag, kQuizFirstFalseMarkTag, kQuizFirstFalseMarkTag + 1,
-                    kQuizFirstFalseMarkTag + 2}) {
+    for (int tag : {kFinishDlgTag, kTitleTipTag, kPraiseTag, kMovesWarningTag, kQuizOptionsTag,
+                    kQuizQuestionTag, kQuizContinueTag, kQuizFirstFalseMarkTag,
+                    kQuizFirstFalseMarkTag + 1, kQuizFirstFalseMarkTag + 2}) {
         removeChildByTag(tag);
     }
     // The old board and its selection go before either kind of pass is built.

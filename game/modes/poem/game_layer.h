@@ -12,7 +12,8 @@
 
 namespace engine {
 class MenuItem;
-}
+class Sprite;
+}  // namespace engine
 class Box;
 
 // The play layer of a poem puzzle pass, and of a quiz pass when the grade is 100. It builds the
@@ -33,6 +34,8 @@ class GameLayer : public engine::Layer {
     static constexpr int kStepCaptionTag = 449;
     static constexpr int kStepLabelTag = 559;
     static constexpr int kPraiseTag = 11891;
+    // The "only 3 moves left" box: it belongs to its pass, so a new pass takes it away.
+    static constexpr int kMovesWarningTag = 7333;
     static constexpr int kFinishDlgTag = 123456;
     static constexpr int kGoodMarkDlgTag = 4341;
     static constexpr int kQuizOptionsTag = 922;
@@ -91,7 +94,8 @@ class GameLayer : public engine::Layer {
     void meanTip(engine::MenuItem* sender);
     void searchTip(engine::MenuItem* sender);
     void showFengShuChange(int delta, engine::Vec2 position);
-    void showNormalTip2(const std::string& picture, bool withRating);
+    // The message box, returned so that a caller may tag it.
+    engine::Sprite* showNormalTip2(const std::string& picture, bool withRating);
     // The rating reward: the store page, and 50 points for every press. Uses nothing of a layer,
     // so the message boxes of every mode call it.
     static void marketClick(engine::MenuItem* sender);

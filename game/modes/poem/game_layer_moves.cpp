@@ -47,7 +47,9 @@ void GameLayer::addToSelectedSeqArr(Box* box) {
     exchangeBox(firstSel, box);
     leftStep -= 1;
     updateLabels();
-    if (leftStep == 3) showNormalTip2(g_resdir + "only_three_tip.png", false);
+    if (leftStep == 3) {
+        showNormalTip2(g_resdir + "only_three_tip.png", false)->setTag(kMovesWarningTag);
+    }
 }
 
 void GameLayer::removeFromSelectedSeqArr(Box* box) {

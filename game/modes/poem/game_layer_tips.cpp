@@ -65,8 +65,8 @@ void GameLayer::updateLabels() {
     addChild(stepLabel, 0, kStepLabelTag);
 }
 
-void GameLayer::showNormalTip2(const std::string& picture, bool withRating) {
-    g_showNormalTipBox(this, picture, 820, withRating, [this] { updateLabels(); });
+engine::Sprite* GameLayer::showNormalTip2(const std::string& picture, bool withRating) {
+    return g_showNormalTipBox(this, picture, 820, withRating, [this] { updateLabels(); });
 }
 
 void GameLayer::marketClick(engine::MenuItem*) {
