@@ -1,7 +1,6 @@
 #include "platform/sdl/mixer_audio_backend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/store/files.h"
+#include "platform/sdl/mixer_library.h"
 
 namespace platform {
 
@@ -39,9 +39,9 @@ bool soundOutputLikely() {
 #endif
 }
 
-bool openMixer() {
+bool openMixer(const MixerLibrary& mix) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix.openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -58,15 +58,21 @@ MixerAudioBackend::~MixerAudioBackend() {
 }
 
 bool MixerAudioBackend::openDevice() {
+    std::string missing;
+    mix_ = mixerLibrary(missing);
+    if (!mix_) {
+        engine::log::warn(kComponent, "no audio at all (" + missing + "); staying silent");
+        return false;
+    }
     // A driver the user chose is honoured as it is.
     if (!std::getenv("SDL_AUDIODRIVER") && !soundOutputLikely())
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-    bool opened = openMixer();
+    bool opened = openMixer(*mix_);
     if (!opened) {
         std::string reason = SDL_GetError();
         // No sound card (a server, a container): the dummy driver keeps time without output.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        opened = openMixer();
+        opened = openMixer(*mix_);
         if (!opened) {
             engine::log::warn(kComponent, "no audio at all (" + reason + "); staying silent");
             return false;
@@ -75,24 +81,24 @@ bool MixerAudioBackend::openDevice() {
     const char* driver = SDL_GetCurrentAudioDriver();
     dummy_ = driver && std::strcmp(driver, "dummy") == 0;
     if (dummy_) engine::log::info(kComponent, "no audio device; playing on the dummy driver");
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+    if ((mix_->init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
         engine::log::warn(kComponent, std::string("no MP3 decoding: ") + Mix_GetError());
-    Mix_AllocateChannels(kChannels);
+    mix_->allocateChannels(kChannels);
     return true;
 }
 
 void MixerAudioBackend::closeDevice() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mix_->haltChannel(-1);
+    mix_->haltMusic();
     for (auto& [name, chunk] : effects_)
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk) mix_->freeChunk(chunk);
     effects_.clear();
     for (auto& [name, t] : tracks_)
-        if (t->music) Mix_FreeMusic(t->music);
+        if (t->music) mix_->freeMusic(t->music);
     tracks_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_->closeAudio();
+    mix_->quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
 }
@@ -112,7 +118,7 @@ Mix_Chunk* MixerAudioBackend::effect(const std::string& file) {
     Mix_Chunk* chunk = nullptr;
     if (auto bytes = engine::files().readAsset(file)) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        chunk = rw ? mix_->loadWavRw(rw, 1) : nullptr;
         if (!chunk)
             engine::log::warnOnce(
                 kComponent, file,
@@ -130,7 +136,7 @@ MixerAudioBackend::Track* MixerAudioBackend::track(const std::string& file) {
     if (auto bytes = engine::files().readAsset(file)) {
         t->bytes = std::move(*bytes);
         SDL_RWops* rw = SDL_RWFromConstMem(t->bytes.data(), static_cast<int>(t->bytes.size()));
-        t->music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+        t->music = rw ? mix_->loadMusicRw(rw, 1) : nullptr;
         if (!t->music)
             engine::log::warnOnce(
                 kComponent, file,
@@ -148,35 +154,35 @@ void MixerAudioBackend::playEffect(const std::string& file, bool loop, float, fl
     if (!open_) return;
     Mix_Chunk* chunk = effect(file);
     if (!chunk) return;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mix_->playChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) return;  // every channel busy: this effect is dropped
-    Mix_Volume(channel, volumeFor(gain));
+    mix_->volume(channel, volumeFor(gain));
     int left = 255, right = 255;
     panningFor(pan, left, right);
-    Mix_SetPanning(channel, static_cast<Uint8>(left), static_cast<Uint8>(right));
+    mix_->setPanning(channel, static_cast<Uint8>(left), static_cast<Uint8>(right));
 }
 
 void MixerAudioBackend::playMusic(const std::string& file, bool loop) {
     if (!open_) return;
     Track* t = track(file);
-    Mix_HaltMusic();
-    if (t->music) Mix_PlayMusic(t->music, loop ? -1 : 1);
+    mix_->haltMusic();
+    if (t->music) mix_->playMusic(t->music, loop ? -1 : 1);
 }
 
 void MixerAudioBackend::stopMusic() {
-    if (open_) Mix_HaltMusic();
+    if (open_) mix_->haltMusic();
 }
 
 void MixerAudioBackend::pauseMusic() {
-    if (open_) Mix_PauseMusic();
+    if (open_) mix_->pauseMusic();
 }
 
 void MixerAudioBackend::resumeMusic() {
-    if (open_) Mix_ResumeMusic();
+    if (open_) mix_->resumeMusic();
 }
 
 bool MixerAudioBackend::isMusicPlaying() const {
-    return open_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return open_ && mix_->playingMusic() != 0 && mix_->pausedMusic() == 0;
 }
 
 void MixerAudioBackend::end() {

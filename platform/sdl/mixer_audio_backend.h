@@ -12,6 +12,8 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace platform {
 
+struct MixerLibrary;
+
 // Plays sound with SDL2_mixer. Effects are decoded once and kept; music streams from bytes
 // kept in memory. Without an audio device it runs on SDL's dummy driver, so timing and the
 // music state still behave, and says so once in the log. A sound that is missing or does not
@@ -50,6 +52,7 @@ class MixerAudioBackend : public engine::AudioBackend {
     Track* track(const std::string& file);
     void closeDevice();
 
+    const MixerLibrary* mix_ = nullptr;  // set while the device opens
     bool open_ = false;
     bool dummy_ = false;
     std::unordered_map<std::string, Mix_Chunk*> effects_;  // null: failed once, stays silent
