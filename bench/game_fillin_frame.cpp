@@ -46,7 +46,7 @@ int firstPassOfTwelve() {
 struct FillInRun {
     FillInRun()
         : data((std::filesystem::temp_directory_path() / "poemgrid-bench-fillin").string()),
-          headless({assetsDir(), data, 1700000000.0, gameHostMethods()}) {
+          headless({assetsDir(), data, 1700000000.0, gameHostMethods(), gameDesignSize()}) {
         headless.launch(createGameApplication());
         headless.wait(0.1);
         DBUtil::getGgxsData(0);

@@ -12,14 +12,15 @@
 #include "engine/director/director.h"
 #include "engine/scene/scene.h"
 #include "engine/store/plist.h"
+#include "game/app/app_factory.h"
 #include "game/app/globals.h"
 #include "game/data/db_util.h"
 #include "game/data/user_data.h"
 #include "game/modes/poem/box.h"
 #include "game/modes/poem/game_layer.h"
 #include "game/screens/loading_scene.h"
-#include "platform/headless/headless_platform.h"
 #include "platform/core/sdl_render_backend.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ class PoemBenchApp : public engine::Application {
 struct PoemRun {
     explicit PoemRun(int rows, int cols)
         : data((std::filesystem::temp_directory_path() / "poemgrid-bench-poem").string()),
-          headless({assetsDir(), data, 1700000000.0, {}}) {
+          headless({assetsDir(), data, 1700000000.0, {}, gameDesignSize()}) {
         headless.launch(std::make_unique<PoemBenchApp>());
         DBUtil::m_poemTableData = {poemOfSize(rows, cols)};
         PassPara para{2, 1};

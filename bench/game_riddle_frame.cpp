@@ -12,6 +12,7 @@
 #include "engine/director/director.h"
 #include "engine/scene/scene.h"
 #include "engine/store/plist.h"
+#include "game/app/app_factory.h"
 #include "game/app/globals.h"
 #include "game/data/user_data.h"
 #include "game/modes/riddle/clsrw_box.h"
@@ -47,7 +48,7 @@ class RiddleBenchApp : public engine::Application {
 struct RiddleRun {
     RiddleRun()
         : data((std::filesystem::temp_directory_path() / "poemgrid-bench-riddle").string()),
-          headless({assetsDir(), data, 1700000000.0, {}}) {
+          headless({assetsDir(), data, 1700000000.0, {}, gameDesignSize()}) {
         headless.launch(std::make_unique<RiddleBenchApp>());
         PassPara para{0, 1};
         engine::Director::get().replaceScene(clsrw_LoadingScene::sceneWithTargetPara(para));

@@ -64,7 +64,7 @@ class Walk {
 
     Walk()
         : data_(makeDataDir()),
-          headless_({assetsDir(), data_, kEpoch, gameHostMethods()}),
+          headless_({assetsDir(), data_, kEpoch, gameHostMethods(), gameDesignSize()}),
           driver_(headless_) {
         launched_ = headless_.launch(createGameApplication());
     }
