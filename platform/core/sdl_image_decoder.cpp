@@ -4,11 +4,13 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/media/asset_limits.h"
 #include "platform/core/pixel_layout.h"
 #include "platform/core/png_reader.h"
+#include "platform/core/sdl_handles.h"
 
 namespace platform {
 
@@ -86,7 +88,7 @@ std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned 
 #endif
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return std::nullopt;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    SurfaceHandle loaded(IMG_Load_RW(rw, 1));
     if (!loaded) return std::nullopt;
     // A solid picture (a JPEG, or a PNG of another kind) gains its alpha in one pass.
     if (loaded->format->format == SDL_PIXELFORMAT_RGB24 && loaded->w > 0 && loaded->h > 0) {
@@ -94,22 +96,20 @@ std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned 
         image.width = loaded->w;
         image.height = loaded->h;
         image.rgba.resize(static_cast<std::size_t>(loaded->w) * loaded->h * 4);
-        SDL_LockSurface(loaded);
+        SDL_LockSurface(loaded.get());
         for (int y = 0; y < loaded->h; ++y)
             addSolidAlpha(static_cast<const unsigned char*>(loaded->pixels) +
                               static_cast<std::size_t>(loaded->pitch) * y,
                           image.rgba.data() + static_cast<std::size_t>(loaded->w) * 4 * y,
                           static_cast<std::size_t>(loaded->w));
-        SDL_UnlockSurface(loaded);
-        SDL_FreeSurface(loaded);
+        SDL_UnlockSurface(loaded.get());
         return image;
     }
     // A picture with transparency usually comes out in the engine's layout already; only
     // others are converted, and the rows are copied once, into memory not cleared first.
-    SDL_Surface* rgba = loaded;
-    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
-        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
+    SurfaceHandle rgba = std::move(loaded);
+    if (rgba->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba.reset(SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_RGBA32, 0));
         if (!rgba) return std::nullopt;
     }
 
@@ -117,7 +117,7 @@ std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned 
     image.width = rgba->w;
     image.height = rgba->h;
     const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-    SDL_LockSurface(rgba);
+    SDL_LockSurface(rgba.get());
     const auto* src = static_cast<const unsigned char*>(rgba->pixels);
     if (static_cast<std::size_t>(rgba->pitch) == row) {
         image.rgba.assign(src, src + row * static_cast<std::size_t>(rgba->h));
@@ -128,8 +128,7 @@ std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned 
             image.rgba.insert(image.rgba.end(), line, line + row);
         }
     }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    SDL_UnlockSurface(rgba.get());
     return image;
 }
 
@@ -138,12 +137,11 @@ bool SdlImageDecoder::writePng(const engine::Image& image, const std::string& pa
         image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4)
         return false;
     // SDL only reads the pixels here, so dropping const is safe.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+    SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
-        image.width * 4, SDL_PIXELFORMAT_RGBA32);
+        image.width * 4, SDL_PIXELFORMAT_RGBA32));
     if (!surface) return false;
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    SDL_FreeSurface(surface);
+    bool ok = IMG_SavePNG(surface.get(), path.c_str()) == 0;
     if (!ok) engine::log::warn("image", "cannot write " + path + ": " + IMG_GetError());
     return ok;
 }

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "platform/core/mapped_file.h"
+#include "platform/core/sdl_handles.h"
 
 namespace platform {
 
@@ -63,11 +64,10 @@ class TtfFont : public engine::Font {
         int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
         if (TTF_GlyphMetrics32(font_, c, &minX, &maxX, &minY, &maxY, &advance) != 0)
             return std::nullopt;
-        SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font_, c, SDL_Color{255, 255, 255, 255});
+        SurfaceHandle rendered(TTF_RenderGlyph32_Blended(font_, c, SDL_Color{255, 255, 255, 255}));
         if (!rendered) return std::nullopt;
-        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
-            SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-        SDL_FreeSurface(rendered);
+        SurfaceHandle surface(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        rendered.reset();
         if (!surface || surface->w <= 0 || surface->h <= 0) return std::nullopt;
 
         engine::GlyphBitmap glyph;

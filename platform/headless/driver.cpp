@@ -172,14 +172,16 @@ std::string waitForNode(DriverTarget& p, std::string_view path, double seconds,
         throw CommandError{"a wait takes 0 to " + std::to_string(int(Driver::kMaxWaitSeconds)) +
                            " seconds"};
     const long most = std::lround(seconds / DriverTarget::kFrameSeconds);
+    engine::Node* node = nullptr;
     for (long frame = 0;; ++frame) {
-        engine::Node* node = nodeAt(path);
+        node = nodeAt(path);
         if (node && (!still || !runsActions(*node))) return timeAnswer(p.time());
         if (frame >= most) break;
         p.frame();
     }
-    throw CommandError{std::string(still ? "the node at " : "no visible node at ") +
-                       std::string(path) + (still ? " still moves" : "") + " after " +
+    // A node that never showed is said so, whichever wait it was.
+    throw CommandError{std::string(node ? "the node at " : "no visible node at ") +
+                       std::string(path) + (node ? " still moves" : "") + " after " +
                        std::string(secondsText) + " s"};
 }
 

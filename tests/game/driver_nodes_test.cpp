@@ -61,6 +61,10 @@ TEST(DriverNodes, WaitsForAFallingTileTapsItByItsPlaceAndGivesUpOnAMissingDialog
     EXPECT_FALSE(answeredOk(answer));
     EXPECT_NE(answer.find("no visible node at 123456 after 0.5 s"), std::string::npos) << answer;
     EXPECT_NEAR(game.platform().time(), waited + 0.5, 1e-6);
+    // Waiting for a missing node to stop moving says it is missing, not that it moves.
+    const std::string still =
+        driver.execute("wait-still " + std::to_string(GameLayer::kFinishDlgTag) + " 0.1");
+    EXPECT_NE(still.find("no visible node at 123456 after 0.1 s"), std::string::npos) << still;
     EXPECT_FALSE(answeredOk(driver.execute("tap-node " + board("/[999]"))));
 }
 
