@@ -260,6 +260,11 @@ SettingsFile::Survey SettingsFile::survey() {
         sqlite3_finalize(s);
         out.kind = nothing ? Kind::Empty : Kind::Foreign;
         if (!nothing) out.reason = "no tables";
+        // A file without tables may still have damaged pages, which a new table would live on.
+        if (const std::string verdict = nothing ? check() : "ok"; verdict != "ok") {
+            out.kind = Kind::Damaged;
+            out.reason = verdict;
+        }
         return out;
     }
     if (std::find(tables.begin(), tables.end(), "settings") == tables.end()) {

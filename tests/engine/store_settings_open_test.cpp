@@ -67,6 +67,12 @@ void scribble(const std::string& path, std::size_t offset, std::size_t count) {
     file << std::string(count, '\x5a');
 }
 
+void scribbleZeros(const std::string& path, std::size_t offset, std::size_t count) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file << std::string(count, '\0');
+}
+
 std::vector<fs::path> setAside(const TempDir& dir) {
     std::vector<fs::path> out;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
@@ -102,6 +108,13 @@ void writeEmptyWithDamagedPage(const TempDir&, const std::string& path) {
     sql(path, "PRAGMA page_size = 512; CREATE TABLE t (x); DROP TABLE t");
     // The first page's free-space list: the file reads as empty, but nothing can be added.
     scribble(path, 101, 2);
+}
+void writeEmptyWithOrphanPages(const TempDir&, const std::string& path) {
+    sql(path,
+        "PRAGMA page_size = 512; CREATE TABLE t (x); INSERT INTO t VALUES (randomblob(3000));"
+        " DROP TABLE t");
+    // The free list forgotten: the file reads as empty, its freed pages belong to nothing.
+    scribbleZeros(path, 32, 8);
 }
 void seed(const TempDir&, const std::string& path) {
     seedStore(path);
@@ -272,6 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"misnamed_value_column", misnameValueColumn, FailingVfs::Access::Full,
                  Mode::ReadWrite, kSeededRows, kSeededRows, "held an older layout", false},
         OpenCase{"schema_out_of_memory", copyOutOfMemoryStore, FailingVfs::Access::Full,
+                 Mode::ReadWrite, 0, 0, "salvaged into a fresh store", true},
+        OpenCase{"empty_with_orphan_pages", writeEmptyWithOrphanPages, FailingVfs::Access::Full,
                  Mode::ReadWrite, 0, 0, "salvaged into a fresh store", true},
         OpenCase{"misspelt_schema_type", misspellSchemaType, FailingVfs::Access::Full,
                  Mode::ReadWrite, kSeededRows, kSeededRows, nullptr, false},
