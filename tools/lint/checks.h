@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,5 +40,11 @@ std::vector<std::string> splitLikeGame(const std::string& text, const std::strin
 // The keys of a plist dictionary file in file order, each with the first <string> after it;
 // empty when the file does not parse (the dictionary checks report that).
 std::vector<std::pair<std::string, std::string>> plistFileStrings(const std::string& path);
+// The same as a map from key to string.
+std::map<std::string, std::string> plistFileMap(const std::string& path);
+// Every row of a query of a database opened read-only, each column as text ("" for NULL);
+// empty when the database does not open (the database check reports that).
+using TableRows = std::vector<std::vector<std::string>>;
+TableRows tableRows(const std::string& path, const std::string& sql);
 
 }  // namespace lint
