@@ -22,8 +22,8 @@ bool isHome(const GameLayer& layer, Box* box) {
            layer.qipan.answerAt(box->col, box->row) == box->zi;
 }
 
-std::vector<std::string> swapTaps(const Box* a, const Box* b) {
-    return {tap(a->worldAnchorPosition()), tap(b->worldAnchorPosition()), "wait 0.7"};
+std::vector<std::string> swapTaps(const Box* a, const Box* b, NodeTap tapOf) {
+    return {tapOf(*a), tapOf(*b), "wait 0.7"};
 }
 
 }  // namespace
@@ -34,18 +34,22 @@ std::string at(const char* command, engine::Vec2 point) {
     return line;
 }
 
-std::vector<std::string> solvingSwap(GameLayer& layer) {
+std::string tapAnchor(const engine::Node& node) {
+    return tap(node.worldAnchorPosition());
+}
+
+std::vector<std::string> solvingSwap(GameLayer& layer, NodeTap tapOf) {
     for (Box* box : layer.allBoxes) {
         if (isHome(layer, box)) continue;
         const std::string& want = layer.qipan.answerAt(box->col, box->row);
         for (Box* other : layer.allBoxes)
             if (other != box && !isHome(layer, other) && other->zi == want)
-                return swapTaps(box, other);
+                return swapTaps(box, other, tapOf);
     }
     return {};
 }
 
-std::vector<std::string> wastedSwap(GameLayer& layer) {
+std::vector<std::string> wastedSwap(GameLayer& layer, NodeTap tapOf) {
     std::vector<Box*> wrong;
     for (Box* box : layer.allBoxes)
         if (!isHome(layer, box)) wrong.push_back(box);
@@ -53,7 +57,7 @@ std::vector<std::string> wastedSwap(GameLayer& layer) {
         for (Box* b : wrong)
             if (a != b && layer.qipan.answerAt(b->col, b->row) != a->zi &&
                 layer.qipan.answerAt(a->col, a->row) != b->zi)
-                return swapTaps(a, b);
+                return swapTaps(a, b, tapOf);
     return {};
 }
 
@@ -64,7 +68,8 @@ std::vector<std::string> quizAnswer(GameLayer& layer) {
     return {tap({360, 500.0f - 115.0f * static_cast<float>(right - 1)}), "wait 0.5"};
 }
 
-std::vector<std::string> spellingTaps(const ggxs_GameLayer& layer, const std::string& text) {
+std::vector<std::string> spellingTaps(const ggxs_GameLayer& layer, const std::string& text,
+                                      NodeTap tapOf) {
     std::vector<std::string> taps;
     std::set<const ggxs_Box*> used;
     for (std::size_t i = 0; i + 3 <= text.size(); i += 3) {
@@ -72,7 +77,7 @@ std::vector<std::string> spellingTaps(const ggxs_GameLayer& layer, const std::st
             if (box->bSelected || used.count(box.get()) || text.compare(i, 3, box->zi) != 0)
                 continue;
             used.insert(box.get());
-            taps.push_back(tap(box->worldAnchorPosition()));
+            taps.push_back(tapOf(*box));
             break;
         }
     }
@@ -92,7 +97,7 @@ std::string restReversed(const ggxs_GameLayer& layer) {
     return rest;
 }
 
-std::vector<std::string> riddleRowTaps(const clsrw_GameLayer& layer, bool right) {
+std::vector<std::string> riddleRowTaps(const clsrw_GameLayer& layer, bool right, NodeTap tapOf) {
     const std::string& answer = layer.answerText;
     std::vector<std::string> taps;
     std::vector<const clsrw_Box*> used;
@@ -105,7 +110,7 @@ std::vector<std::string> riddleRowTaps(const clsrw_GameLayer& layer, bool right)
                 std::find(used.begin(), used.end(), box.get()) != used.end())
                 continue;
             used.push_back(box.get());
-            taps.push_back(tap(box->worldAnchorPosition()));
+            taps.push_back(tapOf(*box));
             break;
         }
     }

@@ -11,6 +11,7 @@
 #include "engine/scene/scene.h"
 #include "game/app/app_factory.h"
 #include "game/app/globals.h"
+#include "game/app/play_moves.h"
 #include "game/dialogs/finish_dlg_layer.h"
 #include "game/dialogs/ggxs_finish_dlg_layer.h"
 #include "game/modes/fillin/ggxs_box.h"
@@ -79,16 +80,6 @@ constexpr engine::Vec2 kRiddleRevealTip{620, 720};
 constexpr engine::Vec2 kFillInTitleTip{640, 290};
 constexpr engine::Vec2 kFillInMeaningTip{500, 290};
 
-// Reading the running poem pass, as a player looking at the board would.
-bool isHome(const GameLayer& layer, Box* box) {
-    return box->state == BOX_STATE_OK || box->getType() == BOX_TYPE_BIAODIAN ||
-           layer.qipan.answerAt(box->col, box->row) == box->zi;
-}
-
-std::vector<std::string> swapTaps(const Box* a, const Box* b) {
-    return {tapNode(*a), tapNode(*b), "wait 0.7"};
-}
-
 // Commands given in turns: `next` reads the play layer as it stands and answers its taps, or
 // none once the pass is over; the finish dialog's entrance is then waited for once.
 std::function<std::vector<std::string>()> playBoard(
@@ -105,31 +96,6 @@ std::function<std::vector<std::string>()> playBoard(
         *settled = true;
         return {"wait " + std::to_string(settle)};
     };
-}
-
-// One swap that brings a misplaced tile's rightful character into its cell.
-std::vector<std::string> solvingSwap(GameLayer& layer) {
-    for (Box* box : layer.allBoxes) {
-        if (isHome(layer, box)) continue;
-        const std::string& want = layer.qipan.answerAt(box->col, box->row);
-        for (Box* other : layer.allBoxes)
-            if (other != box && !isHome(layer, other) && other->zi == want)
-                return swapTaps(box, other);
-    }
-    return {};
-}
-
-// One swap of two misplaced tiles that puts neither home, spending a move for nothing.
-std::vector<std::string> wastedSwap(GameLayer& layer) {
-    std::vector<Box*> wrong;
-    for (Box* box : layer.allBoxes)
-        if (!isHome(layer, box)) wrong.push_back(box);
-    for (Box* a : wrong)
-        for (Box* b : wrong)
-            if (a != b && layer.qipan.answerAt(b->col, b->row) != a->zi &&
-                layer.qipan.answerAt(a->col, a->row) != b->zi)
-                return swapTaps(a, b);
-    return {};
 }
 
 // One step of a quiz pass answered right from its content: the right option once the options
@@ -168,43 +134,11 @@ std::function<std::vector<std::string>()> fillRiddleRow(bool right, double settl
         clsrw_GameLayer* layer = g_clsrw_mainlayer;
         if (!layer || *done) return {};
         *done = true;
-        const std::string& answer = layer->answerText;
-        std::vector<std::string> taps;
-        std::vector<const clsrw_Box*> used;
-        for (std::size_t i = 0; i < layer->kongBoxes.size(); ++i) {
-            if (!layer->kongBoxes[i]->isEmpty() || answer.size() < (i + 1) * 3) continue;
-            const std::string want = answer.substr(i * 3, 3);
-            for (const auto& box : layer->boxes) {
-                const bool fits =
-                    right ? want == box->zi : answer.find(box->zi) == std::string::npos;
-                if (!box->isVisible() || !fits ||
-                    std::find(used.begin(), used.end(), box.get()) != used.end())
-                    continue;
-                used.push_back(box.get());
-                taps.push_back(tapNode(*box));
-                break;
-            }
-        }
+        std::vector<std::string> taps = play_moves::riddleRowTaps(*layer, right, tapNode);
         if (taps.empty()) return {};
         taps.push_back("wait " + std::to_string(settle));
         return taps;
     };
-}
-// Taps on free tiles of the running fill-in pass that spell `text`, as a player reading the
-// tiles would; a character no free tile shows is left out.
-std::vector<std::string> spellingTaps(const ggxs_GameLayer& layer, const std::string& text) {
-    std::vector<std::string> taps;
-    std::set<const ggxs_Box*> used;
-    for (std::size_t i = 0; i + 3 <= text.size(); i += 3) {
-        for (const auto& box : layer.optBoxes) {
-            if (box->bSelected || used.count(box.get()) || text.compare(i, 3, box->zi) != 0)
-                continue;
-            used.insert(box.get());
-            taps.push_back(tapNode(*box));
-            break;
-        }
-    }
-    return taps;
 }
 
 // Commands made once from the fill-in pass as it stands, followed by `after`.
@@ -218,19 +152,6 @@ std::function<std::vector<std::string>()> onFillInPass(
         commands.push_back(after);
         return commands;
     };
-}
-
-// The first half of the answer, then the rest in reverse order: a wrong answer.
-std::string answerHalf(const ggxs_GameLayer& layer) {
-    const int n = layer.answerLength();
-    return layer.poemRow.answer.substr(0, static_cast<std::size_t>(n / 2) * 3);
-}
-std::string restReversed(const ggxs_GameLayer& layer) {
-    std::string rest;
-    const int n = layer.answerLength();
-    for (int i = n - 1; i >= n / 2; --i)
-        rest += layer.poemRow.answer.substr(static_cast<std::size_t>(i) * 3, 3);
-    return rest;
 }
 
 // A button of the fill-in finish dialog (0 return, 1 play again, 2 next), once it is up; a pass
@@ -289,9 +210,13 @@ std::vector<GameTourStop> gameTour() {
         {"poem-meaning-tip", {tap(kMeaningTip), "wait 1.2"}},
         // The board solved by reading it, the finish dialog with its stars, the next poem,
         // and that poem lost by spending every move on swaps that fix nothing.
-        {"poem-finish", {}, playBoard(solvingSwap, 5.5)},
+        {"poem-finish",
+         {},
+         playBoard([](GameLayer& l) { return play_moves::solvingSwap(l, tapNode); }, 5.5)},
         {"poem-next-pass", {}, tapNextInFinishDlg()},
-        {"poem-game-over", {}, playBoard(wastedSwap, 2.0)},
+        {"poem-game-over",
+         {},
+         playBoard([](GameLayer& l) { return play_moves::wastedSwap(l, tapNode); }, 2.0)},
         {"poem-list-by-back", {"key back", kSettle}},
         // The largest board: the fourth grade opens on eight lines of seven characters and
         // their marks (64 tiles land within 5.1 s).
@@ -307,18 +232,27 @@ std::vector<GameTourStop> gameTour() {
         {"fillin-pass-drop-in", {}, tapFirstLevel("wait 0.9")},
         {"fillin-half-spelt",
          {"wait 1.4"},
-         onFillInPass([](const ggxs_GameLayer& l) { return spellingTaps(l, answerHalf(l)); },
-                      "wait 0.2")},
+         onFillInPass(
+             [](const ggxs_GameLayer& l) {
+                 return play_moves::spellingTaps(l, play_moves::answerHalf(l), tapNode);
+             },
+             "wait 0.2")},
         {"fillin-wrong-answer",
          {},
-         onFillInPass([](const ggxs_GameLayer& l) { return spellingTaps(l, restReversed(l)); },
-                      "frames 6")},
+         onFillInPass(
+             [](const ggxs_GameLayer& l) {
+                 return play_moves::spellingTaps(l, play_moves::restReversed(l), tapNode);
+             },
+             "frames 6")},
         {"fillin-title-tip", {"wait 0.4", tap(kFillInTitleTip), "wait 1.2"}},
         {"fillin-meaning-tip", {tap(kFillInMeaningTip), "wait 1.2"}},
         {"fillin-finish",
          {},
-         onFillInPass([](const ggxs_GameLayer& l) { return spellingTaps(l, l.poemRow.answer); },
-                      "wait 3")},
+         onFillInPass(
+             [](const ggxs_GameLayer& l) {
+                 return play_moves::spellingTaps(l, l.poemRow.answer, tapNode);
+             },
+             "wait 3")},
         {"fillin-time-up", {}, tapFillInDlgButton(2, "wait 23.5")},
         {"fillin-map-by-return", {}, tapFillInDlgButton(0, kSettle)},
         // The riddle: its map, the first riddle while its candidates arrive, a second clue
