@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "platform/core/pixel_tint.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -130,11 +132,6 @@ bool cut(SDL_Surface& to, const SDL_Rect& rect, const SDL_Rect& clip, CutFill& o
     out.w = right - left;
     out.h = bottom - top;
     return true;
-}
-
-// v / 255 rounded down, exactly, for any v up to 255 * 255.
-constexpr std::uint32_t divideBy255(std::uint32_t v) {
-    return (v + 1 + (v >> 8)) >> 8;
 }
 
 #if defined(__SSE2__)
@@ -325,19 +322,7 @@ void tintSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface&
         for (; x < c.w; ++x) {
             const unsigned char* s = c.source + x * 4;
             unsigned char* d = c.target + x * 4;
-            std::uint32_t own[4];
-            for (int channel = 0; channel < 4; ++channel)
-                own[channel] = divideBy255(s[channel] * tint[channel]);
-            if (!blend) {
-                for (int channel = 0; channel < 4; ++channel)
-                    d[channel] = static_cast<unsigned char>(own[channel]);
-                continue;
-            }
-            const std::uint32_t alpha = own[3];
-            for (int channel = 0; channel < 3; ++channel)
-                d[channel] = static_cast<unsigned char>(divideBy255(own[channel] * alpha) +
-                                                        divideBy255((255 - alpha) * d[channel]));
-            d[3] = static_cast<unsigned char>(alpha + divideBy255((255 - alpha) * d[3]));
+            drawTintedPixel(s, d, tint, blend);
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/core/pixel_tint.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -30,11 +32,6 @@ std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
     std::int64_t q = n / d;
     if ((n % d != 0) && ((n < 0) != (d < 0))) --q;
     return q;
-}
-
-// v / 255 rounded down, exactly, for any v up to 255 * 255.
-constexpr std::uint32_t divideBy255(std::uint32_t v) {
-    return (v + 1 + (v >> 8)) >> 8;
 }
 
 // SDL_Rect's intersection: empty when either is.
@@ -182,21 +179,7 @@ bool drawTriangleStraight(const SDL_Surface& from, TriangleCorner c0, TriangleCo
                     std::memcpy(d, s, 4);
                     continue;
                 }
-                std::uint32_t own[4];
-                for (int channel = 0; channel < 4; ++channel)
-                    own[channel] = divideBy255(s[channel] * tint[channel]);
-                if (!blend) {
-                    for (int channel = 0; channel < 4; ++channel)
-                        d[channel] = static_cast<unsigned char>(own[channel]);
-                    continue;
-                }
-                const std::uint32_t alpha = own[3];
-                if (alpha == 0) continue;
-                for (int channel = 0; channel < 3; ++channel)
-                    d[channel] =
-                        static_cast<unsigned char>(divideBy255(own[channel] * alpha) +
-                                                   divideBy255((255 - alpha) * d[channel]));
-                d[3] = static_cast<unsigned char>(alpha + divideBy255((255 - alpha) * d[3]));
+                drawTintedPixel(s, d, tint, blend);
             }
         }
         for (int e = 0; e < 3; ++e) rowWeight[e] += stepY[e];
