@@ -218,11 +218,40 @@ TEST(SecondCorpus, BiographyDatesAndTheJsonReader) {
     } catch (const content::ContentError& e) {
         EXPECT_EQ(std::string(e.what()), "f.json: line 3: unexpected '}'");
     }
+    EXPECT_EQ(content::json::parse(R"("\uD83D\uDE00")", "f").text, "\U0001F600");
     std::string text = R"([{"author": "甲", "t": "[}"}, {"author": "乙\"丙"}])";
     std::vector<std::string_view> items = content::json::arrayItems(text, "f");
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(content::json::plainMember(items[0], "author"), "甲");
     EXPECT_EQ(content::json::plainMember(items[1], "author"), "");  // escaped: parse it instead
+}
+
+// Half of a surrogate pair has no character of its own: it is the author's fault, named with
+// its line, and never bytes that are not UTF-8 in a poem.
+TEST(SecondCorpus, TheJsonReaderRefusesHalfASurrogatePair) {
+    const std::string first = "\\uD800 is the first half of a surrogate pair without its second";
+    const std::string second = "\\uDC00 is the second half of a surrogate pair without its first";
+    const struct {
+        std::string json, message;
+    } cases[] = {
+        {R"(["\uD800"])", first},
+        {R"(["\uD800x"])", first},
+        {R"(["\uD800\n"])", first},
+        {R"(["\uD800\u0041"])", first},
+        {R"(["\uD800\uD800"])", first},
+        {R"(["\uDC00"])", second},
+        {R"(["\uDC00\uD800"])", second},
+        {R"(["a", "\udbff\u00e9"])",
+         "\\uDBFF is the first half of a surrogate pair without its second"},
+    };
+    for (const auto& c : cases) {
+        try {
+            content::json::parse("[1,\n" + c.json + "]", "f.json");
+            ADD_FAILURE() << c.json << ": no error";
+        } catch (const content::ContentError& e) {
+            EXPECT_EQ(std::string(e.what()), "f.json: line 2: " + c.message) << c.json;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/content/json_reader.h"
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -118,6 +119,27 @@ class Parser {
         return v;
     }
 
+    // The character of a \u escape whose four digits come next. A surrogate pair of escapes
+    // makes one character; half of a pair would write bytes that are not UTF-8, so it is refused.
+    char32_t escapedCodePoint() {
+        const char32_t c = hex4();
+        if (c >= 0xDC00 && c < 0xE000)
+            fail("\\u" + hexDigits(c) +
+                 " is the second half of a surrogate pair without its first");
+        if (c < 0xD800 || c >= 0xDC00) return c;
+        const char32_t low = s_.substr(p_, 2) == "\\u" ? (p_ += 2, hex4()) : 0;
+        if (low < 0xDC00 || low >= 0xE000)
+            fail("\\u" + hexDigits(c) +
+                 " is the first half of a surrogate pair without its second");
+        return 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+    }
+
+    static std::string hexDigits(char32_t c) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(c));
+        return digits;
+    }
+
     std::string string() {
         if (p_ >= s_.size() || s_[p_] != '"') fail("expected a string");
         ++p_;
@@ -155,16 +177,9 @@ class Parser {
                 case 't':
                     out += '\t';
                     break;
-                case 'u': {
-                    char32_t c = hex4();
-                    if (c >= 0xD800 && c < 0xDC00 && s_.substr(p_, 2) == "\\u") {
-                        p_ += 2;
-                        char32_t low = hex4();
-                        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                    }
-                    out += utf8Char(c);
+                case 'u':
+                    out += utf8Char(escapedCodePoint());
                     break;
-                }
                 default:
                     fail("bad escape");
             }
