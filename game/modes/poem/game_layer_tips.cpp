@@ -8,6 +8,7 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
 #include "game/app/globals.h"
+#include "game/app/score_label.h"
 #include "game/dialogs/finish_dlg_layer.h"
 #include "game/dialogs/normal_tip_box.h"
 #include "game/dialogs/simple_dlg_layer.h"
@@ -25,6 +26,7 @@ constexpr int kSearchTipCost = 2;
 // The size the title tip goes down to before it lets a long title wrap.
 constexpr float kSmallestTitleSize = 28;
 constexpr engine::Color3 kMeaningTextColor{244, 245, 207};
+constexpr float kScoreGapAfterCoin = 4;
 
 std::string decimal(int value) {
     return std::to_string(value);
@@ -47,6 +49,7 @@ void GameLayer::updateLabels() {
         score->setColor(engine::colors::yellow);
         score->setPosition(470, 1245);
     }
+    g_keepScoreClearOfCoin(*score, gold->boundingBox().maxX(), kScoreGapAfterCoin);
     addChild(score, 0, kScoreLabelTag);
 
     removeChildByTag(kStepCaptionTag);

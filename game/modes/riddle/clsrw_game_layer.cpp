@@ -13,6 +13,7 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
 #include "game/app/globals.h"
+#include "game/app/score_label.h"
 #include "game/app/screen_links.h"
 #include "game/modes/riddle/clsrw_box.h"
 #include "game/modes/riddle/clsrw_kong_box.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int kGridColumns = 8;
 constexpr float kGridStep = 83;
+// Room the score label leaves after the coin and before the end of the score button.
+constexpr float kScoreMargin = 5;
 
 // True when every character of the text is one of 3 bytes, as the tiles and slots need.
 bool isThreeByteText(const std::string& text) {
@@ -255,6 +258,12 @@ void clsrw_GameLayer::updateLabels() {
     score->setColor(engine::colors::black);
     const Vec2 at = scoreBtn ? scoreBtn->position() : Vec2{};
     score->setPosition(at.x + 30, at.y - 10);
+    if (scoreBtn) {
+        // The button's picture draws its coin in its left end, as high as the button less 20.
+        const engine::Rect pill = scoreBtn->boundingBox();
+        g_keepScoreClearOfCoin(*score, pill.minX() + pill.size.height - 8, kScoreMargin,
+                               pill.maxX() - kScoreMargin);
+    }
     addChild(score, 2, kScoreLabelTag);
 }
 
