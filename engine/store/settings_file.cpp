@@ -1,6 +1,8 @@
 #include "engine/store/settings_file.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -31,6 +33,13 @@ constexpr const char* kCreateTable =
     " key TEXT PRIMARY KEY NOT NULL,"
     " type TEXT NOT NULL CHECK (type IN ('int', 'bool')),"
     " value INTEGER NOT NULL) WITHOUT ROWID";
+
+// The header's user version of a store whose creation has reached the disk. A new store is
+// built without a single sync, as it holds nothing yet; its first save syncs the file and the
+// folder once and sets this in the same transaction, so a store killed before that (whatever
+// run opens it next) is synced by its next first save.
+constexpr int kSyncedVersion = 1;
+constexpr const char* kMarkSynced = "PRAGMA user_version = 1";  // kSyncedVersion
 
 const char* typeName(SettingsStore::Type type) {
     return type == SettingsStore::Type::Bool ? "bool" : "int";
@@ -350,6 +359,36 @@ bool SettingsFile::createTable() {
     return exec(kCreateTable) == SQLITE_OK;
 }
 
+bool SettingsFile::createStore() {
+    // Eight syncs of the disk otherwise (four to make the table, four to start the log), all
+    // before the first frame of a first run. A kill on the way leaves a file that opens as new:
+    // the journal still undoes a half-made table.
+    return exec("PRAGMA synchronous=OFF") == SQLITE_OK && createTable() &&
+           exec("PRAGMA journal_mode=WAL") == SQLITE_OK && startWriting();
+}
+
+bool SettingsFile::syncCreation(std::string& reason) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods) {
+        reason = "the store file cannot be synced";
+        return false;
+    }
+    if (const int rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL); rc != SQLITE_OK) {
+        reason = std::string("cannot sync the store file (") + sqlite3_errstr(rc) + ")";
+        return false;
+    }
+    // As SQLite does for its logs, the folder is synced where the system allows it.
+    const char* name = sqlite3_db_filename(db_, "main");
+    std::string folder = name ? fs::path(name).parent_path().string() : "";
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
 bool SettingsFile::startWriting() {
     // Freed pages are cleared, so a salvage of this file never meets old rows.
     if (exec("PRAGMA synchronous=FULL") != SQLITE_OK ||
@@ -357,6 +396,11 @@ bool SettingsFile::startWriting() {
         return false;
     // The log lets each commit append instead of rewriting pages.
     if (exec("PRAGMA journal_mode=WAL") != SQLITE_OK) return false;
+    sqlite3_stmt* version = nullptr;
+    synced_ = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &version, nullptr) == SQLITE_OK &&
+              sqlite3_step(version) == SQLITE_ROW &&
+              sqlite3_column_int(version, 0) >= kSyncedVersion;
+    sqlite3_finalize(version);
     const char* setSql =
         "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3)"
         " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -378,9 +422,13 @@ bool SettingsFile::writeRows(const std::vector<Entry>& entries) {
 }
 
 bool SettingsFile::writeAll(const std::vector<Entry>& entries, std::string& reason) {
+    if (set_ && !synced_ && !syncCreation(reason)) return false;
     bool ok = set_ && exec("BEGIN IMMEDIATE") == SQLITE_OK && writeRows(entries) &&
-              exec("COMMIT") == SQLITE_OK;
-    if (ok) return true;
+              (synced_ || exec(kMarkSynced) == SQLITE_OK) && exec("COMMIT") == SQLITE_OK;
+    if (ok) {
+        synced_ = true;
+        return true;
+    }
     reason = set_ ? error() : "the store is not open for writing";
     // A failed commit may have rolled back already.
     if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
@@ -486,7 +534,7 @@ SettingsFile::Opened SettingsFile::open(const std::string& path) {
         if (keptAs.empty()) return false;
         std::string why;
         f = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
-        return f && f->createTable() && f->startWriting() && f->writeAll(rows, why);
+        return f && f->createStore() && f->writeAll(rows, why);
     };
     auto keep = [&](Mode mode, std::vector<Entry> rows) {
         out.file = std::move(f);
@@ -535,7 +583,7 @@ SettingsFile::Opened SettingsFile::open(const std::string& path) {
         }
         case Kind::Empty:
             if (!writable) return memoryOnly(path + " is an empty store that cannot be written");
-            if (f->createTable() && f->startWriting()) {
+            if (f->createStore()) {
                 log::info(kComponent, "new settings store " + path);
                 return keep(Mode::ReadWrite, {});
             }

@@ -51,6 +51,10 @@ class SettingsFile {
     // SQLite's full check of the file: "ok", or the first thing it found wrong.
     std::string check();
     bool createTable();
+    // A new, empty store: built without waiting for the disk, synced by its first save.
+    bool createStore();
+    // Puts the main file and its folder entry on the disk before the first save commits.
+    bool syncCreation(std::string& reason);
     // SQLITE_OK, or the code and message of the step that failed (everything rolled back).
     int migrate(const std::vector<Entry>& rows, std::string& keptAs, std::string& reason);
     bool startWriting();
@@ -58,6 +62,8 @@ class SettingsFile {
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
+    // False until a save has committed after the file's creation reached the disk.
+    bool synced_ = false;
 };
 
 }  // namespace engine

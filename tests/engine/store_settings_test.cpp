@@ -138,6 +138,90 @@ TEST(StoreSettings, ABatchIsKeptWholeOrNotAtAllWhereverTheProcessIsKilled) {
     EXPECT_TRUE(sawOld) << "no kill came before the commit";
 }
 
+// A first run must not wait for the disk before its first frame; the first save pays instead.
+TEST(StoreSettings, ANewStoreIsMadeWithoutSyncsAndItsFirstSaveSyncsItOnce) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    FailingVfs vfs;
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(FailingVfs::syncs(), 0);
+        saveResult(store, 1);
+        EXPECT_GE(FailingVfs::mainFileSyncs(), 1) << "the new file is not on the disk";
+        FailingVfs::clearSyncCounts();
+        saveResult(store, 2);
+        EXPECT_GE(FailingVfs::syncs(), 1) << "a save's commit must still reach the disk";
+        EXPECT_EQ(FailingVfs::mainFileSyncs(), 0);
+    }
+    FailingVfs::clearSyncCounts();
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    saveResult(store, 3);
+    EXPECT_EQ(FailingVfs::mainFileSyncs(), 0) << "synced again though its creation was";
+    EXPECT_EQ(savedResult(path), 3);
+
+    // A store made by a run killed before its first save is synced by the next run's.
+    const std::string second = dir.file("second/settings.db");
+    std::filesystem::create_directory(dir.path() / "second");
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        SettingsStore made;
+        if (!made.open(second)) _exit(2);
+        raise(SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    FailingVfs::clearSyncCounts();
+    SettingsStore next;
+    ASSERT_TRUE(next.open(second));
+    saveResult(next, 4);
+    EXPECT_GE(FailingVfs::mainFileSyncs(), 1);
+}
+
+TEST(StoreSettings, AKillWhileANewStoreIsMadeOrFirstSavedLeavesItNewOrWhole) {
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 50) << "the first save never finished";
+        TempDir dir;
+        const std::string path = dir.file("settings.db");
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            FailingVfs vfs;
+            FailingVfs::arm(n, FailingVfs::Action::Kill);
+            SettingsStore store;
+            if (!store.open(path)) _exit(2);
+            saveResult(store, 1);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+
+        LogCapture log;
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path)) << "killed at write " << n;
+        EXPECT_TRUE(log.warnings().empty())
+            << "killed at write " << n << ": " << ::testing::PrintToString(log.warnings());
+        const std::size_t values = store.all().size();
+        EXPECT_TRUE(values == 0 || values == 5) << "killed at write " << n << ": half a save";
+        store.close();
+        if (!killed) {
+            EXPECT_EQ(savedResult(path), 1);
+            break;
+        }
+        // Whatever the kill left takes the next save.
+        ASSERT_TRUE(store.open(path));
+        saveResult(store, 2);
+        store.close();
+        EXPECT_EQ(savedResult(path), 2) << "killed at write " << n;
+    }
+}
+
 TEST(StoreSettings, AFailedSaveKeepsTheFileWholeAndIsWrittenWithTheNextOne) {
     TempDir dir;
     const std::string path = dir.file("settings.db");

@@ -12,7 +12,7 @@ namespace test_support {
 // log or journal) fail with "disk full", or kills the process right before it, as a full disk
 // or a pulled plug would; it can also refuse to open those files for writing, or at all, as
 // file permissions would for a user other than root. Installed as the default for the whole
-// process while alive; writes are counted only once armed.
+// process while alive; writes are counted only once armed, syncs of those files always.
 class FailingVfs {
   public:
     enum class Action { Fail, Kill };
@@ -28,6 +28,7 @@ class FailingVfs {
         sqlite3_vfs_register(&vfs_, 1);
         disarm();
         setAccess(Access::Full);
+        clearSyncCounts();
     }
     ~FailingVfs() {
         sqlite3_vfs_unregister(&vfs_);
@@ -46,18 +47,26 @@ class FailingVfs {
     static void setAccess(Access access) { state().access = access; }
     // Writes counted since arming.
     static int writes() { return state().writes; }
+    // Syncs of a store's main file, and of all its files, since the layer was installed or
+    // the counts were last cleared.
+    static int mainFileSyncs() { return state().mainFileSyncs; }
+    static int syncs() { return state().syncs; }
+    static void clearSyncCounts() { state().mainFileSyncs = state().syncs = 0; }
 
   private:
     struct File {
         sqlite3_file base;
         sqlite3_file* real;
         bool counted;
+        bool mainFile;
     };
     struct State {
         int countdown = 0;
         int writes = 0;
         Action action = Action::Fail;
         Access access = Access::Full;
+        int mainFileSyncs = 0;
+        int syncs = 0;
     };
     static State& state() {
         static State s;
@@ -74,6 +83,7 @@ class FailingVfs {
         File* file = reinterpret_cast<File*>(f);
         file->real = reinterpret_cast<sqlite3_file*>(file + 1);
         file->counted = name && std::strstr(name, "settings.db") != nullptr;
+        file->mainFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
         file->base.pMethods = nullptr;
         if (file->counted && state().access == Access::None) return SQLITE_CANTOPEN;
         if (file->counted && state().access == Access::ReadOnly &&
@@ -97,6 +107,15 @@ class FailingVfs {
         return inner(f)->pMethods->xWrite(inner(f), data, amount, offset);
     }
 
+    static int sync(sqlite3_file* f, int flags) {
+        const File* file = reinterpret_cast<File*>(f);
+        if (file->counted) {
+            ++state().syncs;
+            if (file->mainFile) ++state().mainFileSyncs;
+        }
+        return inner(f)->pMethods->xSync(inner(f), flags);
+    }
+
     static const sqlite3_io_methods& methods() {
         static const sqlite3_io_methods m = {
             3,
@@ -108,7 +127,7 @@ class FailingVfs {
             [](sqlite3_file* f, sqlite3_int64 size) {
                 return inner(f)->pMethods->xTruncate(inner(f), size);
             },
-            [](sqlite3_file* f, int flags) { return inner(f)->pMethods->xSync(inner(f), flags); },
+            &FailingVfs::sync,
             [](sqlite3_file* f, sqlite3_int64* size) {
                 return inner(f)->pMethods->xFileSize(inner(f), size);
             },
