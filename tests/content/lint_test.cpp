@@ -185,6 +185,10 @@ const Fault kFaults[] = {
              "WHERE title = '登幽州台歌'");
      },
      "mesk: listed-misprint: poem_tb 《登幽州台歌》 holds \"独怆然而泪下\" again"},
+    {"listed_misprint_back_in_a_riddle",
+     // 沈佺期's 杂诗 is quoted only by his riddle.
+     [](const fs::path& a) { replaceInFile(a / "clsrw/dicData.xml", "黄龙戍", "黄龙戌"); },
+     "clsrw/dicData.xml: listed-misprint: riddle key wen"},
     {"misspelt_poet_back",
      [](const fs::path& a) { replaceInFile(a / "clsrw/dicData.xml", "韩翃", "韩翎"); },
      "clsrw/dicData.xml: listed-misprint: riddle key "},

@@ -101,6 +101,55 @@ bool belongs(const std::string& rowTitle, const std::set<std::string>& titles) {
     return false;
 }
 
+// The names a fixed poem's poet now goes by: the first corpus's and every mended spelling.
+std::set<std::string> authorsOf(const content::Correction& fix,
+                                const std::vector<content::Correction>& list) {
+    std::set<std::string> out{fix.author};
+    for (const content::Correction& c : list)
+        if (c.field == "author" && c.author == fix.author &&
+            (c.title == "*" || c.title == fix.title))
+            out.insert(c.to);
+    return out;
+}
+
+// A riddle and what it is about: a title riddle ("answer12", "explain_id12", "qu12_item1" …)
+// quotes its poem, a poet riddle ("wen3_answer1", "wen3_item2" …) quotes its poet's poems.
+struct RiddleText {
+    const Text* text;
+    std::string title;  // the answer of a title riddle
+    std::string poet;   // the answer of a poet riddle
+};
+
+std::vector<RiddleText> riddlesByAnswer(const std::vector<Text>& riddles) {
+    auto number = [](const std::string& key, const std::string& head) -> std::string {
+        if (!content::startsWith(key, head)) return "";
+        size_t end = head.size();
+        while (end < key.size() && key[end] >= '0' && key[end] <= '9') ++end;
+        return key.substr(head.size(), end - head.size());
+    };
+    const std::string prefix = "riddle key ";
+    std::map<std::string, std::string> titles, poets;  // by riddle number
+    for (const Text& r : riddles) {
+        std::string key = r.where.substr(prefix.size());
+        std::string n = number(key, "answer");
+        if (!n.empty() && key == "answer" + n) titles[n] = r.text;
+        n = number(key, "wen");
+        if (!n.empty() && key == "wen" + n + "_answer1") poets[n] = r.text;
+    }
+    std::vector<RiddleText> out;
+    for (const Text& r : riddles) {
+        std::string key = r.where.substr(prefix.size()), n;
+        RiddleText t{&r, "", ""};
+        for (const char* head : {"answer", "explain_id", "qu"})
+            if (n.empty()) n = number(key, head);
+        if (!n.empty() && titles.count(n)) t.title = titles[n];
+        std::string w = number(key, "wen");
+        if (!w.empty() && poets.count(w)) t.poet = poets[w];
+        out.push_back(t);
+    }
+    return out;
+}
+
 // Every text of the database, column by column.
 std::vector<Text> everyColumn(const std::string& assets, Report& report) {
     std::vector<Text> out;
@@ -166,6 +215,7 @@ void checkCorrections(const std::string& assets, const std::string& listPath, Re
     if (!std::filesystem::exists(assets + "/" + dbName)) return;  // reported as missing
     std::vector<Text> rows = databaseTexts(assets + "/" + dbName, report);
     std::vector<Text> riddles = riddleTexts(assets + "/" + riddleName);
+    std::vector<RiddleText> aboutRiddles = riddlesByAnswer(riddles);
     for (const content::Correction& c : list) {
         if (c.field == "text") {
             std::set<std::string> titles = titlesOf(c, list);
@@ -173,6 +223,15 @@ void checkCorrections(const std::string& assets, const std::string& listPath, Re
                 if (belongs(r.title, titles) && r.text.find(c.from) != std::string::npos)
                     report.problem(dbName, "listed-misprint",
                                    r.where + " holds \"" + c.from +
+                                       "\" again (corrections.txt line " + std::to_string(c.line) +
+                                       ": " + c.to + ")");
+            // Riddles quote the poem in their clues and explanations, some poems nowhere else.
+            std::set<std::string> authors = authorsOf(c, list);
+            for (const RiddleText& r : aboutRiddles)
+                if ((belongs(r.title, titles) || authors.count(r.poet)) &&
+                    r.text->text.find(c.from) != std::string::npos)
+                    report.problem(riddleName, "listed-misprint",
+                                   r.text->where + " holds \"" + c.from +
                                        "\" again (corrections.txt line " + std::to_string(c.line) +
                                        ": " + c.to + ")");
         } else if (c.field == "author" || c.field == "title") {
