@@ -189,6 +189,14 @@ const Fault kFaults[] = {
      // 沈佺期's 杂诗 is quoted only by his riddle.
      [](const fs::path& a) { replaceInFile(a / "clsrw/dicData.xml", "黄龙戍", "黄龙戌"); },
      "clsrw/dicData.xml: listed-misprint: riddle key wen"},
+    {"traditional_twin_says_otherwise",
+     // Of the same length and marks, so only reading it back shows the fault.
+     [](const fs::path& a) {
+         sql(a / "tr/mesk_tr",
+             "UPDATE poem_tb SET content = replace(content, '地上霜', '地下霜') "
+             "WHERE title = '靜夜思'");
+     },
+     "tr/mesk_tr: twin-reading: poem_tb row 1 content: "},
     {"misspelt_poet_back",
      [](const fs::path& a) { replaceInFile(a / "clsrw/dicData.xml", "韩翃", "韩翎"); },
      "clsrw/dicData.xml: listed-misprint: riddle key "},

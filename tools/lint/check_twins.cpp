@@ -2,9 +2,13 @@
 // board line, option and answer of the same length, the same marks and the same answers.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
+#include "tools/content/convert.h"
+#include "tools/content/text_util.h"
 #include "tools/lint/checks.h"
 
 namespace lint {
@@ -23,7 +27,78 @@ std::string shape(const std::string& text, const std::string& separator) {
     return out;
 }
 
+// Where the simplified set keeps apart what OpenCC's t2s merges, the traditional character read
+// back is the other simplified form: 乾 (桑乾, 乾坤, the eras 乾符 乾道 …, t2s 干), 着 (the
+// traditional 著 stays 著) and 并 (幷州, 柳幷: the traditional 幷 stays 幷).
+const std::set<std::pair<std::string, std::string>> kKeptApart = {
+    {"乾", "干"}, {"着", "著"}, {"并", "幷"}};
+
+// Every text of the simplified set beside its traditional twin, each named for the report.
+struct TwinText {
+    std::string file;  // of the traditional twin
+    std::string where;
+    std::string simplified;
+    std::string traditional;
+};
+
+std::vector<TwinText> twinTexts(const std::string& assets) {
+    std::vector<TwinText> out;
+    const std::string simplified = assets + "/mesk", traditional = assets + "/tr/mesk_tr";
+    for (const char* table : {"poem_tb", "sckp_tb", "poems_tb", "question_tb", "ggxs_tb"}) {
+        std::string sql = std::string("select * from ") + table + " order by id";
+        TableRows a = tableRows(simplified, sql), b = tableRows(traditional, sql);
+        TableRows columns = tableRows(simplified, std::string("pragma table_info(") + table + ")");
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            for (size_t c = 1; c < a[i].size() && c < b[i].size() && c < columns.size(); ++c)
+                out.push_back({"tr/mesk_tr",
+                               std::string(table) + " row " + a[i][0] + " " + columns[c][1],
+                               a[i][c], b[i][c]});
+    }
+    const std::pair<const char*, const char*> dictionaries[] = {
+        {"/clsrw/dicData.xml", "/clsrw/dicData_tr.xml"}, {"/strData.xml", "/tr/strData.xml"}};
+    for (const auto& [from, to] : dictionaries) {
+        std::map<std::string, std::string> a = plistFileMap(assets + from),
+                                           b = plistFileMap(assets + to);
+        for (const auto& [key, value] : a) {
+            auto it = b.find(key);
+            if (it != b.end()) out.push_back({to + 1, "key " + key, value, it->second});
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+void checkTwinReadings(const std::string& assets, Report& report) {
+    if (!std::filesystem::exists(assets + "/mesk") ||
+        !std::filesystem::exists(assets + "/tr/mesk_tr"))
+        return;
+    std::unique_ptr<content::Converter> back;
+    try {
+        back = std::make_unique<content::Converter>("t2s.json");
+    } catch (const content::ContentError& e) {
+        report.problem("tr/mesk_tr", "twin-reading", e.what());
+        return;
+    }
+    for (const TwinText& t : twinTexts(assets)) {
+        std::vector<std::string> ours = content::utf8Chars(t.simplified),
+                                 twin = content::utf8Chars(t.traditional),
+                                 read = content::utf8Chars(back->sameLength(t.traditional));
+        if (ours.size() != twin.size() || read.size() != twin.size()) continue;  // checkTwins
+        for (size_t i = 0; i < ours.size(); ++i) {
+            if (ours[i] == read[i] || kKeptApart.count({ours[i], read[i]})) continue;
+            size_t from = i < 4 ? 0 : i - 4, to = std::min(ours.size(), i + 5);
+            std::string context, twinContext;
+            for (size_t j = from; j < to; ++j) {
+                context += ours[j] == "\n" ? " " : ours[j];
+                twinContext += twin[j] == "\n" ? " " : twin[j];
+            }
+            report.problem(t.file, "twin-reading",
+                           t.where + ": \"" + twinContext + "\" writes " + twin[i] + " for " +
+                               ours[i] + " (\"" + context + "\")");
+        }
+    }
+}
 
 TableRows tableRows(const std::string& path, const std::string& sql) {
     TableRows out;

@@ -19,6 +19,9 @@ void checkFiles(const std::string& assets, const content::Manifest& manifest, Re
 void checkRiddleTitles(const std::string& assets, Report& report);
 // The traditional set matches the simplified one row by row, line by line.
 void checkTwins(const std::string& assets, Report& report);
+// Every text of the traditional set, read back into simplified characters, says what its
+// simplified twin says, character for character.
+void checkTwinReadings(const std::string& assets, Report& report);
 // Prose of the traditional set quotes a board line as the board writes it; no text of either
 // set holds a half-width mark or a character that no font of the font table draws.
 void checkTexts(const std::string& assets, Report& report);

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     lint::checkCorrections(assets, POEMGRID_CORRECTIONS, report);
     lint::checkSimplifiedForms(assets, POEMGRID_SIMPLIFIED_TABLE, report);
     lint::checkTwins(assets, report);
+    lint::checkTwinReadings(assets, report);
     lint::checkTexts(assets, report);
     lint::checkRiddleTitles(assets, report);
     std::fflush(stdout);
