@@ -116,6 +116,26 @@ TEST(CorrectionList, FixesAreAppliedAndVariantsLetThrough) {
     EXPECT_EQ(open[0].listLine(), "夜思/李白\ttext\t望明月\t望山月\t?");
 }
 
+TEST(CorrectionList, AKeptReadingThePoemNoLongerHasIsStale) {
+    content::SecondCorpus second = fixture();
+    std::vector<Poem> poems = {
+        poem("夜思", "李白", "床前明月光，疑是地上霜。举头望明月，低头思故乡。")};
+    // A reading mended since (望明月 is now the second corpus's 望山月), and a line of a poem
+    // that is not checked, which stays for the day it is.
+    std::string list = std::string(kList) +
+                       "夜思/李白\ttext\t望明月\t望山月\tmended\n"
+                       "蜀道难/李白\tvariant\t岁始与\t岁不与\tnot shipped\n";
+    std::vector<Correction> corrections = content::parseCorrections(list, "list");
+    content::applyCorrections(poems, {corrections[2], corrections[5]}, "list");
+    std::vector<const Poem*> checked = {&poems[0]};
+    std::vector<Disagreement> found = check(poems, second);
+    std::vector<const Correction*> stale = content::staleSettlements(found, corrections, checked);
+    ASSERT_EQ(stale.size(), 1u);
+    EXPECT_EQ(stale[0]->line, 6);  // 夜思/李白 variant 望明月 望山月
+    corrections.erase(corrections.begin() + 4);
+    EXPECT_TRUE(content::staleSettlements(found, corrections, checked).empty());
+}
+
 TEST(CorrectionList, SplitsAPoemInTwo) {
     std::vector<Poem> poems = {
         poem("沈园", "陆游",

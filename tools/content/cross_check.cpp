@@ -432,20 +432,39 @@ CrossCheck crossCheck(const std::vector<const Poem*>& poems, const SecondCorpus&
     return out;
 }
 
+namespace {
+
+bool settles(const Correction& c, const Disagreement& d) {
+    if (c.field == "prologue" || c.isFix() || c.author != d.author ||
+        (c.title != "*" && c.title != d.title))
+        return false;
+    return (c.field == "unmatched" && d.field == "unmatched") ||
+           (c.field == "variant" && c.from == d.ours && c.to == d.theirs);
+}
+
+}  // namespace
+
 std::vector<Disagreement> unsettled(const std::vector<Disagreement>& found,
                                     const std::vector<Correction>& list) {
     std::vector<Disagreement> out;
-    for (const Disagreement& d : found) {
-        bool settled = false;
-        for (const Correction& c : list) {
-            if (c.field == "prologue" || c.isFix() || c.author != d.author ||
-                (c.title != "*" && c.title != d.title))
-                continue;
-            if (c.field == "unmatched" && d.field == "unmatched") settled = true;
-            if (c.field == "variant" && c.from == d.ours && c.to == d.theirs) settled = true;
-        }
-        if (!settled) out.push_back(d);
-    }
+    for (const Disagreement& d : found)
+        if (std::none_of(list.begin(), list.end(),
+                         [&](const Correction& c) { return settles(c, d); }))
+            out.push_back(d);
+    return out;
+}
+
+std::vector<const Correction*> staleSettlements(const std::vector<Disagreement>& found,
+                                                const std::vector<Correction>& list,
+                                                const std::vector<const Poem*>& checked) {
+    std::vector<const Correction*> out;
+    for (const Correction& c : list)
+        if ((c.field == "variant" || c.field == "unmatched") &&
+            std::any_of(checked.begin(), checked.end(),
+                        [&](const Poem* p) { return c.names(*p); }) &&
+            std::none_of(found.begin(), found.end(),
+                         [&](const Disagreement& d) { return settles(c, d); }))
+            out.push_back(&c);
     return out;
 }
 

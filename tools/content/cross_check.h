@@ -44,6 +44,14 @@ CrossCheck crossCheck(const std::vector<const Poem*>& poems, const SecondCorpus&
 std::vector<Disagreement> unsettled(const std::vector<Disagreement>& found,
                                     const std::vector<Correction>& list);
 
+// The variant and unmatched lines naming a checked poem that settle none of the disagreements
+// found: a reading the poem no longer has (mended since, or never there), each a stale entry
+// that would keep a reviewed reading on the list after the text changed. Lines of poems that
+// were not checked (not shipped) are kept for the day they are.
+std::vector<const Correction*> staleSettlements(const std::vector<Disagreement>& found,
+                                                const std::vector<Correction>& list,
+                                                const std::vector<const Poem*>& checked);
+
 // The life dates a biography of the second corpus opens with, as "954—1001", or empty.
 std::string datesOfBiography(const std::string& text);
 

@@ -135,6 +135,17 @@ void build(const Options& opt) {
                                " disagreements with the second corpus are neither fixed nor "
                                "listed as variants (printed above as list lines)");
     }
+    std::vector<const Correction*> stale =
+        staleSettlements(check.disagreements, corrections, catalog.shipped);
+    if (!stale.empty()) {
+        std::string lines;
+        for (const Correction* c : stale)
+            lines += (lines.empty() ? "" : ", ") + std::to_string(c->line);
+        throw ContentError(correctionsPath,
+                           "line " + lines + ": the " +
+                               (stale.size() == 1 ? "reading is" : "readings are") +
+                               " no longer in the poem; the entry is stale");
+    }
     PhraseTable simplifiedPhrases(readSimplifiedTable(opt.source + "/simplified.txt"));
     addSourceNotes(catalog, check, second, simplified, simplifiedPhrases, corrections,
                    correctionsPath);
