@@ -6,8 +6,8 @@ set(POEMGRID_FUZZ_LINKS_plist engine)
 set(POEMGRID_FUZZ_LINKS_bitmap_font engine)
 set(POEMGRID_FUZZ_LINKS_settings_pages engine)
 set(POEMGRID_FUZZ_LINKS_settings_values engine)
-set(POEMGRID_FUZZ_LINKS_content_rows fuzz_content_readers)
-set(POEMGRID_FUZZ_LINKS_driver fuzz_sample_app platform_headless engine)
+set(POEMGRID_FUZZ_LINKS_content_rows game)
+set(POEMGRID_FUZZ_LINKS_driver game platform_headless engine)
 
 # How long ./test gives each harness, in seconds of fuzzing after its seeds.
 set(POEMGRID_FUZZ_SECONDS 5)

@@ -19,7 +19,7 @@ endforeach()
 ExternalProject_Add(fuzz_harnesses
   SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}
   BINARY_DIR ${POEMGRID_FUZZ_BUILD}
-  CMAKE_ARGS -DCMAKE_CXX_COMPILER=${POEMGRID_CLANGXX}
+  CMAKE_ARGS -DCMAKE_CXX_COMPILER=${POEMGRID_CLANGXX} -DPOEMGRID_ASSETS_DIR=${POEMGRID_ASSETS_DIR}
   # The build of its own decides what is out of date, every time the test build is built.
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${byproducts}
