@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <pugixml.hpp>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/core/real_number.h"
@@ -37,7 +38,10 @@ bool parseNumber(std::string_view text, Number& out) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     auto [end, ec] = numberFromChars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+    // "nan" and "inf" read as reals, but no caller can bound or draw them.
+    if constexpr (std::is_floating_point_v<Number>) return std::isfinite(out);
+    return true;
 }
 
 bool fitsInt(double value) {

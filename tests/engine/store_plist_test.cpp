@@ -104,6 +104,12 @@ TEST(PlistRead, MissingOrMistypedEntriesGiveTheDefault) {
     EXPECT_EQ(root->integer("title", 5), 5);
     EXPECT_EQ(root->str("frames", "def"), "def");
     EXPECT_DOUBLE_EQ(root->real("nope", 1.5), 1.5);
+    // Texts that read as reals but are no finite number give the default too.
+    std::optional<PlistValue> texts = parsePlist(
+        plist("<dict><key>n</key><string>nan</string><key>i</key><string>inf</string></dict>"));
+    ASSERT_TRUE(texts);
+    EXPECT_DOUBLE_EQ(texts->real("n", 1.5), 1.5);
+    EXPECT_DOUBLE_EQ(texts->real("i", 2.5), 2.5);
     EXPECT_TRUE(root->boolean("title", true));
     EXPECT_TRUE(root->dict("title").isNone());
     EXPECT_TRUE(root->dict("nope").keys().empty());
@@ -130,10 +136,10 @@ TEST_P(PlistMalformed, DocumentIsRejectedWithAReason) {
 }
 
 // Case names, in the order of the values below.
-const char* const kMalformedNames[] = {"Empty",           "NotXml",       "UnclosedString",
-                                       "NoPlistRoot",     "NoRoot",       "KeyWithoutValue",
-                                       "ValueWithoutKey", "BadInteger",   "BadReal",
-                                       "UnknownElement",  "NestedTooDeep"};
+const char* const kMalformedNames[] = {
+    "Empty",           "NotXml",          "UnclosedString", "NoPlistRoot", "NoRoot",
+    "KeyWithoutValue", "ValueWithoutKey", "BadInteger",     "BadReal",     "NanReal",
+    "InfiniteReal",    "UnknownElement",  "NestedTooDeep"};
 
 INSTANTIATE_TEST_SUITE_P(
     PlistCases, PlistMalformed,
@@ -143,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                       plist("<dict><string>no key</string></dict>"),
                       plist("<dict><key>n</key><integer>12abc</integer></dict>"),
                       plist("<dict><key>r</key><real>fast</real></dict>"),
+                      plist("<dict><key>r</key><real>nan</real></dict>"),
+                      plist("<dict><key>r</key><real> -Infinity </real></dict>"),
                       plist("<array><widget/></array>"), plist(nestedArrays(300))),
     [](const auto& info) { return std::string(kMalformedNames[info.index]); });
 
