@@ -7,12 +7,15 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
 #include "game/app/globals.h"
+#include "game/app/score_label.h"
 #include "game/dialogs/w_scroll_label.h"
 
 using engine::Vec2;
 
 namespace {
 constexpr const char* kFinishDlgMusic = "finishDlg.mp3";
+// Room the points leave after the coin of their plate and before its end.
+constexpr float kPointsMargin = 4;
 }  // namespace
 
 engine::Ref<engine::Sprite> g_pictureAt(const std::string& file, Vec2 at) {
@@ -45,10 +48,15 @@ void g_addFallingStars(engine::Node* dialog, const FallingStars& stars) {
         star->runAction(engine::Sequence::create(
             {engine::Delay::create(2.2f), engine::MoveTo::create(0.2f, Vec2{x, stars.landY})}));
         if (i == 3 && stars.showPoints) {
-            star->addChild(g_pictureAt("jinbi.png", {226, 30}));
+            auto plate = g_pictureAt("jinbi.png", {226, 30});
+            star->addChild(plate);
             auto points = engine::Label::create(std::to_string(stars.points), "Arial", 32);
             points->setColor(stars.pointsColor);
             points->setPosition(226, 30);
+            // The plate's picture draws its coin in its left end, as high as the plate less 18.
+            const engine::Rect box = plate->boundingBox();
+            g_keepScoreClearOfCoin(*points, box.minX() + box.size.height - 9, kPointsMargin,
+                                   box.maxX() - kPointsMargin);
             star->addChild(points);
         }
     }

@@ -126,7 +126,8 @@ TEST_F(FillInTest, ASpeltPassShowsThePoemItsNotesAndTheFallingStars) {
     EXPECT_EQ(points->string(), "6");
     EXPECT_EQ(points->fontSize(), 32);
     EXPECT_EQ(points->color(), engine::colors::black);
-    EXPECT_EQ(points->position(), engine::Vec2(226, 30));
+    // Centred on the plate, moved just clear of the coin drawn in its left end.
+    EXPECT_EQ(points->position(), engine::Vec2(230, 30));
 
     game().wait(2.55);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(stars[i]->position(), engine::Vec2(300 + 60 * i, 1120));

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/media/texture_cache.h"
 #include "engine/scene/label.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/scroll_view.h"
+#include "engine/scene/sprite.h"
 #include "game/app/globals.h"
 #include "game/modes/poem/game_layer.h"
 #include "game/modes/riddle/clsrw_game_layer.h"
@@ -65,6 +67,7 @@ TEST_P(ScoreLabelTest, AScoreOfAnyLengthStandsClearOfTheCoin) {
     const std::string assets = game_test::builtAssetsDir();
     if (assets.empty()) GTEST_SKIP() << "no built content";
     const Screen screen = GetParam();
+    engine::textureCache().clear();  // no placeholder left by an earlier session of the program
     game_ = std::make_unique<GameSession>(assets);
     ASSERT_NO_FATAL_FAILURE(openFirstPass(screen));
 
@@ -117,6 +120,57 @@ TEST_P(ScoreLabelTest, AScoreOfAnyLengthStandsClearOfTheCoin) {
             EXPECT_EQ(label->position(), laidOut);
             EXPECT_FLOAT_EQ(label->scaleX(), 1);
         }
+    }
+}
+
+// The points of a solved poem are the moves left, often two digits (fewer than the 72 tiles of
+// the largest board); they ride on a plate whose picture draws a coin in its left end.
+TEST(FinishDlgPointsTest, ThePointsStandClearOfThePlatesCoin) {
+    const std::string assets = game_test::builtAssetsDir();
+    if (assets.empty()) GTEST_SKIP() << "no built content";
+    engine::textureCache().clear();  // no placeholder left by an earlier session of the program
+    GameSession game(assets);
+    game.wait(3);
+    game.tap(StartLayer::kStartX, StartLayer::kStartY);
+    game.waitForFade();
+    game.tap(SelectGame::modePosition(0));
+    game.waitForFade();
+    game.tap(SelectPassLayer::gradePosition(0));
+    game.waitForFade();
+    auto* list = dynamic_cast<ListLayer*>(game.findByClass("ListLayer"));
+    ASSERT_NE(list, nullptr);
+    const engine::Rect first = list->table->cellRect(0);
+    game.tap(list->table->container()->convertToWorldSpace({first.midX(), first.midY()}));
+    game.platform().frames(3);
+    auto* play = dynamic_cast<GameLayer*>(game.findByClass("GameLayer"));
+    ASSERT_NE(play, nullptr);
+
+    for (int points : {0, 7, 12, 40, 71}) {
+        SCOPED_TRACE("points " + std::to_string(points));
+        play->removeChildByTag(GameLayer::kFinishDlgTag);
+        play->leftStep = points;
+        play->showFinishDlg();
+        engine::Node* dlg = play->getChildByTag(GameLayer::kFinishDlgTag);
+        ASSERT_NE(dlg, nullptr);
+        engine::Sprite* plate = nullptr;
+        for (engine::Node* node : game.nodes())
+            if (auto* sprite = dynamic_cast<engine::Sprite*>(node);
+                sprite && sprite->imageName() == "jinbi.png")
+                plate = sprite;
+        ASSERT_NE(plate, nullptr);
+        engine::Label* label = nullptr;
+        for (const auto& child : plate->parent()->children())
+            if (auto* l = dynamic_cast<engine::Label*>(child.get())) label = l;
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->string(), std::to_string(points));
+        const engine::Rect coinPlate = plate->boundingBox();
+        // Its coin: centred h/2 in from the left, radius h/2 - 9.
+        const float coinRight = coinPlate.minX() + coinPlate.size.height - 9;
+        const engine::Rect box = label->boundingBox();
+        EXPECT_GE(box.minX(), coinRight + 3);
+        EXPECT_LE(box.maxX(), coinPlate.maxX() - 3);
+        EXPECT_FLOAT_EQ(label->positionY(), 30);
+        EXPECT_FLOAT_EQ(label->scaleX(), 1);
     }
 }
 
