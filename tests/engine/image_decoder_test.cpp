@@ -10,7 +10,9 @@
 #include <SDL_image.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <functional>
 #include <optional>
 
 #include "platform/core/sdl_image_decoder.h"
@@ -60,6 +62,8 @@ struct PngKind {
     int depth;
     bool interlaced;
     bool transparentColour;
+    int filters = PNG_ALL_FILTERS;
+    bool manyChunks = false;  // the pixel data in IDAT chunks of 100 bytes
 };
 
 std::vector<unsigned char> encodePng(const PngKind& kind, int w, int h) {
@@ -77,6 +81,8 @@ std::vector<unsigned char> encodePng(const PngKind& kind, int w, int h) {
             bytes->insert(bytes->end(), data, data + n);
         },
         nullptr);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, kind.filters);
+    if (kind.manyChunks) png_set_compression_buffer_size(png, 100);
     png_set_IHDR(png, info, w, h, kind.depth, kind.colour,
                  kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -149,6 +155,17 @@ TEST(ImageDecoder, EveryKindOfPngDecodesToTheSamePixelsAsSdlImage) {
         {"palette with alpha", PNG_COLOR_TYPE_PALETTE, 8, false, true},
         {"grey", PNG_COLOR_TYPE_GRAY, 8, false, false},
         {"grey with alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
+        // Every row filter, undone by the plain reader itself.
+        {"rgb, sub", PNG_COLOR_TYPE_RGB, 8, false, false, PNG_FILTER_SUB},
+        {"rgb, up", PNG_COLOR_TYPE_RGB, 8, false, false, PNG_FILTER_UP},
+        {"rgb, average", PNG_COLOR_TYPE_RGB, 8, false, false, PNG_FILTER_AVG},
+        {"rgb, paeth", PNG_COLOR_TYPE_RGB, 8, false, false, PNG_FILTER_PAETH},
+        {"rgba, sub", PNG_COLOR_TYPE_RGBA, 8, false, false, PNG_FILTER_SUB},
+        {"rgba, up", PNG_COLOR_TYPE_RGBA, 8, false, false, PNG_FILTER_UP},
+        {"rgba, average", PNG_COLOR_TYPE_RGBA, 8, false, false, PNG_FILTER_AVG},
+        {"rgba, paeth", PNG_COLOR_TYPE_RGBA, 8, false, false, PNG_FILTER_PAETH},
+        {"rgb, no filter", PNG_COLOR_TYPE_RGB, 8, false, false, PNG_FILTER_NONE},
+        {"rgba in many chunks", PNG_COLOR_TYPE_RGBA, 8, false, false, PNG_ALL_FILTERS, true},
     };
     for (const PngKind& kind : kinds) {
         const std::vector<unsigned char> bytes = encodePng(kind, 37, 23);
@@ -160,14 +177,44 @@ TEST(ImageDecoder, EveryKindOfPngDecodesToTheSamePixelsAsSdlImage) {
         expectSamePixels(decoder, builtPicture(name), name);
 }
 
+// Writes the checksum a chunk should carry, given where its type starts.
+void resealChunk(std::vector<unsigned char>& png, std::size_t type) {
+    const std::size_t size = std::size_t{png[type - 4]} << 24 | std::size_t{png[type - 3]} << 16 |
+                             std::size_t{png[type - 2]} << 8 | png[type - 1];
+    const std::uint32_t crc = crc32(&png[type], size + 4);
+    for (int i = 0; i < 4; ++i)
+        png[type + 4 + size + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
+}
+
 TEST(ImageDecoder, APngWithADamagedChunkDoesNotDecode) {
     platform::SdlImageDecoder decoder;
-    std::vector<unsigned char> bytes =
+    const std::vector<unsigned char> sound =
         encodePng({"rgb", PNG_COLOR_TYPE_RGB, 8, false, false}, 37, 23);
-    ASSERT_TRUE(decoder.decode(bytes));
-    // A byte of the pixel data flipped: its chunk's checksum no longer holds.
-    bytes[bytes.size() - 20] ^= 0x5A;
-    EXPECT_FALSE(decoder.decode(bytes));
+    ASSERT_TRUE(decoder.decode(sound));
+    const std::size_t idat =
+        std::search(sound.begin(), sound.end(), std::begin("IDAT"), std::end("IDAT") - 1) -
+        sound.begin();
+    ASSERT_LT(idat, sound.size());
+    const struct {
+        const char* name;
+        std::function<void(std::vector<unsigned char>&)> damage;
+    } cases[] = {
+        // Its chunk's checksum no longer holds.
+        {"a byte of the pixel data flipped", [](auto& b) { b[b.size() - 20] ^= 0x5A; }},
+        // Only the compressed stream's own checks can tell.
+        {"the pixel data changed under a fresh checksum",
+         [&](auto& b) {
+             b[idat + 40] ^= 0x5A;
+             resealChunk(b, idat);
+         }},
+        {"the closing chunk's checksum broken", [](auto& b) { b[b.size() - 1] ^= 0x01; }},
+        {"the closing chunk missing", [](auto& b) { b.resize(b.size() - 12); }},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> bytes = sound;
+        c.damage(bytes);
+        EXPECT_FALSE(decoder.decode(bytes)) << c.name;
+    }
 }
 
 }  // namespace
