@@ -182,15 +182,50 @@ void blendRun(const unsigned char* source, unsigned char* target, int pixels, bo
     }
 }
 
-enum RunKind : std::uint32_t { kClearRun = 0, kSolidRun = 1, kMixedRun = 2 };
+// Blends one partly clear pixel over a run of the target's: the pixel's own share of each
+// channel is the same all along, so only the target's is weighed pixel by pixel, and the
+// picture is not read.
+void blendConstantRun(std::uint32_t s, unsigned char* target, int pixels, bool wide) {
+    int x = wide ? wide_kernels::blendConstantRow(target, pixels, s) : 0;
+#if defined(__SSE2__)
+    const std::uint32_t a = s >> 24;
+    // Each channel's own share as the blend weighs it: the colours by the alpha, the alpha by
+    // 255.
+    short own[4];
+    for (int channel = 0; channel < 4; ++channel)
+        own[channel] =
+            static_cast<short>((s >> (8 * channel) & 0xFF) * (channel == 3 ? 255 : a) >> 8);
+    const __m128i plus =
+        _mm_set_epi16(own[3], own[2], own[1], own[0], own[3], own[2], own[1], own[0]);
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(255 - a));
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= pixels; x += 4) {
+        __m128i* t = reinterpret_cast<__m128i*>(target + x * 4);
+        const __m128i d = _mm_loadu_si128(t);
+        const __m128i lo = _mm_add_epi16(
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), weight), 8), plus);
+        const __m128i hi = _mm_add_epi16(
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), weight), 8), plus);
+        _mm_storeu_si128(t, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < pixels; ++x) {
+        std::uint32_t d;
+        std::memcpy(&d, target + x * 4, 4);
+        d = blendPixel(s, d);
+        std::memcpy(target + x * 4, &d, 4);
+    }
+}
+
+enum RunKind : std::uint32_t { kClearRun = 0, kSolidRun = 1, kMixedRun = 2, kFlatRun = 3 };
 constexpr int kKindShift = 30;
 constexpr std::uint32_t kEndMask = (1u << kKindShift) - 1;
 
 }  // namespace
 
 AlphaRuns alphaRunsOf(const SDL_Surface& from, const SDL_Rect& part) {
-    // Shorter clear or solid stretches are blended with their neighbours: the blend skips and
-    // copies eight pixels at a time itself, and a run costs its own set-up.
+    // Shorter clear, solid or one-colour stretches are blended with their neighbours: the blend
+    // skips and copies eight pixels at a time itself, and a run costs its own set-up.
     constexpr int kShortest = 64;
     AlphaRuns runs;
     if (part.x < 0 || part.y < 0 || part.w <= 0 || part.h <= 0 || part.x + part.w > from.w ||
@@ -202,22 +237,31 @@ AlphaRuns alphaRunsOf(const SDL_Surface& from, const SDL_Rect& part) {
     std::vector<std::pair<std::uint32_t, int>> row;  // kind, end
     for (int y = 0; y < part.h; ++y) {
         runs.rowStarts.push_back(static_cast<std::uint32_t>(runs.runs.size()));
-        const unsigned char* p = static_cast<const unsigned char*>(from.pixels) +
-                                 static_cast<std::ptrdiff_t>(part.y + y) * from.pitch + part.x * 4 +
-                                 3;
+        const unsigned char* first = static_cast<const unsigned char*>(from.pixels) +
+                                     static_cast<std::ptrdiff_t>(part.y + y) * from.pitch +
+                                     part.x * 4;
+        const auto pixel = [first](int x) {
+            std::uint32_t p;
+            std::memcpy(&p, first + x * 4, 4);
+            return p;
+        };
         row.clear();
         int start = 0;
         while (start < part.w) {
-            const unsigned char a = p[start * 4];
+            const std::uint32_t p = pixel(start);
+            const std::uint32_t a = p >> 24;
             const std::uint32_t kind = a == 0 ? kClearRun : a == 255 ? kSolidRun : kMixedRun;
             int end = start + 1;
             if (kind == kMixedRun) {
-                while (end < part.w && p[end * 4] != 0 && p[end * 4] != 255) ++end;
+                // A partly clear pixel repeated is a run of one colour.
+                while (end < part.w && pixel(end) == p) ++end;
             } else {
-                while (end < part.w && p[end * 4] == a) ++end;
+                while (end < part.w && pixel(end) >> 24 == a) ++end;
             }
-            const std::uint32_t counted = end - start < kShortest ? kMixedRun : kind;
-            if (!row.empty() && row.back().first == counted) {
+            const bool isShort = end - start < kShortest;
+            const std::uint32_t counted = isShort ? kMixedRun : kind == kMixedRun ? kFlatRun : kind;
+            // Runs of one colour stay apart: each is drawn in its own.
+            if (!row.empty() && row.back().first == counted && counted != kFlatRun) {
                 row.back().second = end;
             } else {
                 row.push_back({counted, end});
@@ -263,6 +307,12 @@ void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface
                     std::memcpy(c.target + from0 * 4, c.source + from0 * 4,
                                 static_cast<std::size_t>(to0 - from0) * 4);
                     break;
+                case kFlatRun: {
+                    std::uint32_t p;
+                    std::memcpy(&p, c.source + from0 * 4, 4);
+                    blendConstantRun(p, c.target + from0 * 4, to0 - from0, wide);
+                    break;
+                }
                 default:
                     blendRun(c.source + from0 * 4, c.target + from0 * 4, to0 - from0, wide);
             }

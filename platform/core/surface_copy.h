@@ -15,10 +15,11 @@ namespace platform {
 void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
                      const SDL_Rect& at, const SDL_Rect& clip);
 
-// Where a part of a picture is clear, solid or partly clear, row by row, as runs of each
-// kind (a short clear or solid stretch counted with the partly clear): the large panels and
-// pictures of text are mostly clear or mostly solid, which a blend need not read to skip, and
-// copies faster than it blends.
+// Where a part of a picture is clear, solid, partly clear in one colour or otherwise partly
+// clear, row by row, as runs of each kind (a short stretch counted with the partly clear): the
+// large panels and pictures of text are mostly clear or mostly solid, which a blend need not
+// read to skip, and copies faster than it blends; the shaded panels are mostly one partly clear
+// colour, which it blends without reading the picture.
 struct AlphaRuns {
     int w = 0, h = 0;
     std::vector<std::uint32_t> rowStarts;  // each row's first run; one more for the end
@@ -29,7 +30,7 @@ AlphaRuns alphaRunsOf(const SDL_Surface& from, const SDL_Rect& part);
 // Blends a part of a picture with transparency over a place on another surface of the same
 // 32-bit layout, cut the same way, with the arithmetic of SDL's blitter for that case (so the
 // pixels match it exactly), eight or four pixels at a time; given the part's runs, it leaves
-// out the clear ones and copies the solid ones.
+// out the clear ones, copies the solid ones and blends one colour along those of one colour.
 void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
                       const SDL_Rect& at, const SDL_Rect& clip, const AlphaRuns* runs = nullptr);
 

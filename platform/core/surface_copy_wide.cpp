@@ -125,6 +125,30 @@ WIDE int blendFillRowWide(unsigned char* target, int pixels, std::uint32_t keep,
     return x;
 }
 
+WIDE int blendConstantRowWide(unsigned char* target, int pixels, std::uint32_t s) {
+    const std::uint32_t a = s >> 24;
+    short own[4];
+    for (int channel = 0; channel < 4; ++channel)
+        own[channel] =
+            static_cast<short>((s >> (8 * channel) & 0xFF) * (channel == 3 ? 255 : a) >> 8);
+    const __m256i plus =
+        _mm256_set_epi16(own[3], own[2], own[1], own[0], own[3], own[2], own[1], own[0], own[3],
+                         own[2], own[1], own[0], own[3], own[2], own[1], own[0]);
+    const __m256i weight = _mm256_set1_epi16(static_cast<short>(255 - a));
+    const __m256i zero = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 8 <= pixels; x += 8) {
+        __m256i* t = reinterpret_cast<__m256i*>(target + x * 4);
+        const __m256i d = _mm256_loadu_si256(t);
+        const __m256i lo = _mm256_add_epi16(
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), weight), 8), plus);
+        const __m256i hi = _mm256_add_epi16(
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), weight), 8), plus);
+        _mm256_storeu_si256(t, _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
 }  // namespace
 
 bool available() {
@@ -150,6 +174,10 @@ int blendFillRow(unsigned char* target, int pixels, std::uint32_t keep,
     return blendFillRowWide(target, pixels, keep, add);
 }
 
+int blendConstantRow(unsigned char* target, int pixels, std::uint32_t s) {
+    return blendConstantRowWide(target, pixels, s);
+}
+
 #else
 
 bool available() {
@@ -164,6 +192,9 @@ int tintRow(const unsigned char*, unsigned char*, int, std::uint8_t, std::uint8_
     return 0;
 }
 int blendFillRow(unsigned char*, int, std::uint32_t, const std::uint32_t*) {
+    return 0;
+}
+int blendConstantRow(unsigned char*, int, std::uint32_t) {
     return 0;
 }
 

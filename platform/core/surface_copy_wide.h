@@ -15,5 +15,7 @@ int blendRow(const unsigned char* source, unsigned char* target, int pixels);
 int tintRow(const unsigned char* source, unsigned char* target, int pixels, std::uint8_t r,
             std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend);
 int blendFillRow(unsigned char* target, int pixels, std::uint32_t keep, const std::uint32_t add[4]);
+// One partly clear pixel `s` blended over every pixel of a run.
+int blendConstantRow(unsigned char* target, int pixels, std::uint32_t s);
 
 }  // namespace platform::wide_kernels

@@ -78,20 +78,22 @@ TEST_P(RenderBlend, BlendingMatchesSdlsBlitterForEveryOpacityAndValue) {
     SDL_FreeSurface(picture);
 }
 
-// A picture of long and short runs of clear, solid and partly clear pixels, row by row, blended
-// by its runs whole and cut by clips at every kind of place within a run: SDL's pixels still.
+// A picture of long and short runs of clear, solid, partly clear and one partly clear colour,
+// row by row, blended by its runs whole and cut by clips at every kind of place within a run:
+// SDL's pixels still.
 TEST_P(RenderBlend, BlendingByRunsMatchesSdlsBlitter) {
     SDL_Surface* picture = surface(300, 160);
     std::mt19937 lot(16);
     for (int y = 0; y < 160; ++y) {
         for (int x = 0; x < 300;) {
-            const int kind = static_cast<int>(lot() % 3);
+            const int kind = static_cast<int>(lot() % 4);
             const int length = static_cast<int>(lot() % 2 ? lot() % 8 + 1 : lot() % 150 + 1);
+            const std::uint32_t colour = argb(static_cast<int>(lot() % 254 + 1), y, x & 255, 77);
             for (int end = std::min(300, x + length); x < end; ++x) {
                 const int alpha = kind == 0   ? 0
                                   : kind == 1 ? 255
                                               : static_cast<int>(lot() % 254 + 1);
-                put(picture, x, y, argb(alpha, x & 255, y, (x * y) & 255));
+                put(picture, x, y, kind == 3 ? colour : argb(alpha, x & 255, y, (x * y) & 255));
             }
         }
     }
@@ -118,6 +120,31 @@ TEST_P(RenderBlend, BlendingByRunsMatchesSdlsBlitter) {
             << "part at " << c.at.x << "," << c.at.y << " clipped to " << c.clip.x << ","
             << c.clip.y;
     }
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(bySdl);
+    SDL_FreeSurface(picture);
+}
+
+// Rows each of one partly clear colour, at every opacity, blended by their runs over a backdrop
+// of every channel value: SDL's pixels.
+TEST_P(RenderBlend, BlendingRunsOfOneColourMatchesSdlsBlitterForEveryOpacityAndValue) {
+    SDL_Surface* picture = surface(256, 254);
+    for (int y = 0; y < 254; ++y)
+        for (int x = 0; x < 256; ++x)
+            put(picture, x, y, argb(y + 1, y * 7 & 255, 255 - y, y * 31 & 255));
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_Surface* bySdl = surface(270, 254);
+    SDL_Surface* ours = surface(270, 254);
+    for (SDL_Surface* s : {bySdl, ours})
+        for (int y = 0; y < 254; ++y)
+            for (int x = 0; x < 270; ++x)
+                put(s, x, y, argb(x & 255, 255 - (x & 255), x * 3 & 255, x * 5 & 255));
+    const SDL_Rect part{0, 0, 256, 254};
+    const platform::AlphaRuns runs = platform::alphaRunsOf(*picture, part);
+    SDL_Rect at{9, 0, 256, 254}, from = part;
+    SDL_BlitSurface(picture, &from, bySdl, &at);
+    platform::blendSurfacePart(*picture, part, *ours, {9, 0, 256, 254}, {0, 0, 270, 254}, &runs);
+    EXPECT_TRUE(pixelsOf(bySdl) == pixelsOf(ours));
     SDL_FreeSurface(ours);
     SDL_FreeSurface(bySdl);
     SDL_FreeSurface(picture);
