@@ -66,7 +66,22 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, std::shared_ptr<Uploa
         SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-SdlRenderBackend::~SdlRenderBackend() = default;
+SdlRenderBackend::~SdlRenderBackend() {
+    // Drawings kept for a surface that may be gone next are dropped.
+    if (softwareSurface_ && uploads_->pendingTarget == softwareSurface_) {
+        uploads_->pending.clear();
+        uploads_->pendingTarget = nullptr;
+    }
+}
+
+void SdlRenderBackend::setSoftwareSurface(SDL_Surface* surface) {
+    drawKept();
+    softwareSurface_ = surface;
+}
+
+void SdlRenderBackend::drawKept() {
+    uploads_->settle();
+}
 
 Size SdlRenderBackend::designSize() const {
     return designArea_ ? *designArea_ : engine::Director::get().designResolution();
@@ -74,6 +89,7 @@ Size SdlRenderBackend::designSize() const {
 
 void SdlRenderBackend::beginFrame(Color4 clear) {
     if (!uploads_->renderer) return;
+    drawKept();
     if (target_) {
         previousTarget_ = SDL_GetRenderTarget(renderer_);
         SDL_SetRenderTarget(renderer_, target_);
@@ -107,6 +123,7 @@ void SdlRenderBackend::clearIfOwed() {
     const SDL_FRect whole{0, 0, static_cast<float>(mapping_.outputWidth),
                           static_cast<float>(mapping_.outputHeight)};
     if (fillStraight(whole, clear, false)) return;
+    drawKept();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
@@ -149,6 +166,7 @@ void SdlRenderBackend::popClip() {
 void SdlRenderBackend::endFrame() {
     if (!uploads_->renderer) return;
     clearIfOwed();
+    drawKept();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clips_.clear();
     if (!target_) return;
@@ -265,6 +283,7 @@ void SdlRenderBackend::drawScreenAlignedQuad(const engine::Texture* texture, con
     const SDL_Color& c = q[0].color;
     if (!texture) {
         if (fillStraight(dst, {c.r, c.g, c.b, c.a}, true)) return;
+        drawKept();
         SDL_SetRenderDrawBlendMode(renderer_,
                                    c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -311,6 +330,7 @@ void SdlRenderBackend::drawScreenAlignedQuad(const engine::Texture* texture, con
         return;
     }
     owedClear_.reset();
+    drawKept();
     SDL_SetTextureColorMod(sdlTexture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(sdlTexture, c.a);
     SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -362,6 +382,7 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
         if (sdlTexture)
             SDL_SetTextureBlendMode(sdlTexture,
                                     blendFor(out, static_cast<std::size_t>(vertexCount)));
+        drawKept();
         SDL_RenderGeometry(renderer_, sdlTexture, out, vertexCount, indices, indexCount);
         return;
     }
@@ -389,6 +410,7 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture, const engin
         if (sdlTexture)
             SDL_SetTextureBlendMode(sdlTexture,
                                     blendFor(pendingVertices_.data(), pendingVertices_.size()));
+        drawKept();
         SDL_RenderGeometry(renderer_, sdlTexture, pendingVertices_.data(),
                            static_cast<int>(pendingVertices_.size()), pendingIndices_.data(),
                            static_cast<int>(pendingIndices_.size()));

@@ -20,6 +20,7 @@ struct SDL_Vertex;
 namespace platform {
 
 struct AlphaRuns;
+struct SurfaceDrawing;
 
 // Where the design area lands on an output of some pixel size: scaled uniformly to fit whole
 // (show-all), centred, with bars on the sides that are left over.
@@ -56,7 +57,7 @@ class SdlRenderBackend : public engine::RenderBackend {
     SDL_Renderer* renderer() const { return renderer_; }
     // The surface a software renderer draws into, when the caller made it: opaque pictures
     // drawn unscaled are then copied into it directly, past SDL's slower copy.
-    void setSoftwareSurface(SDL_Surface* surface) { softwareSurface_ = surface; }
+    void setSoftwareSurface(SDL_Surface* surface);
     // The software renderer's fast paths (drawing straight into that surface, copies prepared
     // once, the clear left out under an opaque fill) on, as by default, or off: off, every
     // picture and fill is drawn by SDL's own calls, the pixels the fast paths must match.
@@ -97,6 +98,11 @@ class SdlRenderBackend : public engine::RenderBackend {
     // draws it).
     bool drawStraight(const engine::Texture& texture, const SDL_Rect& part, const SDL_FRect& at,
                       const SDL_Color& colour, bool blend);
+    // Keeps a drawing straight into the software surface to be drawn with the rest of the
+    // frame's (before SDL next draws into it, or when the frame ends).
+    void drawLater(const SurfaceDrawing& drawing);
+    // Draws what is kept, so that SDL can draw over it or the frame be read.
+    void drawKept();
     // Draws triangles of a picture, each in one colour, straight into the software surface with
     // the pixels SDL's geometry gives. False, drawing nothing, where that is not sure.
     bool drawTrianglesStraight(const engine::Texture& texture, const SDL_Vertex* vertices,

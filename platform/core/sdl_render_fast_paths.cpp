@@ -70,7 +70,9 @@ SDL_Surface* unclearedSurface(int w, int h) {
 SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& texture) {
     Picture& picture = pictureFor(texture);
     if (picture.pixels && picture.pixelsVersion == texture.version()) return picture.pixels.get();
-    // Changed pixels: what was made from the old ones goes.
+    // Changed pixels: what was made from the old ones goes, drawn first where it is still to
+    // be drawn.
+    uploads_->settle();
     uploads_->forgetScaledCopiesOf(&texture);
     picture.alphaRuns.clear();
     const engine::Image& image = texture.image();
@@ -117,19 +119,40 @@ bool SdlRenderBackend::drawStraight(const engine::Texture& texture, const SDL_Re
         scaled ? scaledCopyFor(texture, part, at.w, at.h) : sourceSurfaceFor(texture);
     if (!source) return false;
     const SDL_Rect from = scaled ? SDL_Rect{0, 0, at.w, at.h} : part;
-    // Whatever SDL still holds to draw goes first, so the order stays.
-    SDL_RenderFlush(renderer_);
+    SurfaceDrawing drawing;
+    drawing.source = source;
+    drawing.part = from;
+    drawing.at = at;
+    drawing.clip = clip;
     if (!blend && !tinted) {
-        copySurfacePart(*source, from, *softwareSurface_, at, clip);
+        drawing.kind = SurfaceDrawing::Kind::kCopy;
     } else if (!tinted && !(scaled && onTarget)) {
-        blendSurfacePart(*source, from, *softwareSurface_, at, clip,
-                         scaled ? nullptr : alphaRunsFor(texture, part));
+        drawing.kind = SurfaceDrawing::Kind::kBlend;
+        drawing.runs = scaled ? nullptr : alphaRunsFor(texture, part);
+        if (drawing.runs)
+            drawing.solid = {drawing.runs->solidX, drawing.runs->solidY, drawing.runs->solidW,
+                             drawing.runs->solidH};
     } else {
         // What SDL's general blitter does, which tints, fades and scales.
-        tintSurfacePart(*source, from, *softwareSurface_, at, clip, colour.r, colour.g, colour.b,
-                        colour.a, blend);
+        drawing.kind = SurfaceDrawing::Kind::kTint;
+        drawing.r = colour.r;
+        drawing.g = colour.g;
+        drawing.b = colour.b;
+        drawing.a = colour.a;
+        drawing.blend = blend;
     }
+    drawLater(drawing);
     return true;
+}
+
+void SdlRenderBackend::drawLater(const SurfaceDrawing& drawing) {
+    // Whatever SDL still holds to draw goes first, so the order stays.
+    SDL_RenderFlush(renderer_);
+    if (uploads_->pendingTarget != softwareSurface_) {
+        uploads_->settle();
+        uploads_->pendingTarget = softwareSurface_;
+    }
+    uploads_->pending.add(drawing);
 }
 
 const AlphaRuns* SdlRenderBackend::alphaRunsFor(const engine::Texture& texture,
@@ -142,7 +165,10 @@ const AlphaRuns* SdlRenderBackend::alphaRunsFor(const engine::Texture& texture,
     auto& runs = pictureFor(texture).alphaRuns;
     const std::uint64_t key = packedRect(part);
     if (auto it = runs.find(key); it != runs.end()) return &it->second;
-    if (runs.size() >= kMostParts) runs.clear();
+    if (runs.size() >= kMostParts) {
+        uploads_->settle();
+        runs.clear();
+    }
     return &runs.emplace(key, alphaRunsOf(*source, part)).first->second;
 }
 
@@ -202,15 +228,23 @@ bool SdlRenderBackend::drawTrianglesStraight(const engine::Texture& texture,
                 return false;
         if (!canDrawTriangleStraight(*source, corner(v0), corner(v1), corner(v2))) return false;
     }
-    // Whatever SDL still holds to draw goes first, so the order stays.
-    SDL_RenderFlush(renderer_);
     const PixelRect& top = clips_.back();
-    const SDL_Rect clip{top.x, top.y, top.w, top.h};
+    SurfaceDrawing drawing;
+    drawing.kind = SurfaceDrawing::Kind::kTriangle;
+    drawing.source = source;
+    drawing.clip = {top.x, top.y, top.w, top.h};
+    drawing.blend = blend;
     for (int i = 0; i < indexCount; i += 3) {
         const SDL_Vertex &v0 = vertices[indices[i]], &v1 = vertices[indices[i + 1]],
                          &v2 = vertices[indices[i + 2]];
-        drawTriangleStraight(*source, corner(v0), corner(v1), corner(v2), *softwareSurface_, clip,
-                             v0.color.r, v0.color.g, v0.color.b, v0.color.a, blend);
+        drawing.corners[0] = corner(v0);
+        drawing.corners[1] = corner(v1);
+        drawing.corners[2] = corner(v2);
+        drawing.r = v0.color.r;
+        drawing.g = v0.color.g;
+        drawing.b = v0.color.b;
+        drawing.a = v0.color.a;
+        drawLater(drawing);
     }
     return true;
 }
@@ -236,7 +270,6 @@ bool SdlRenderBackend::coversTarget(const SDL_FRect& rect) const {
 
 bool SdlRenderBackend::fillStraight(const SDL_FRect& rect, Color4 color, bool clipped) {
     if (!drawStraight_ || (clipped && clips_.empty())) return false;
-    SDL_RenderFlush(renderer_);
     // Placed as SDL places a fill: corner and size cut to whole pixels, at least one wide.
     const SDL_Rect at{static_cast<int>(rect.x), static_cast<int>(rect.y),
                       std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
@@ -244,12 +277,22 @@ bool SdlRenderBackend::fillStraight(const SDL_FRect& rect, Color4 color, bool cl
         clipped ? clips_.back() : PixelRect{0, 0, softwareSurface_->w, softwareSurface_->h};
     const SDL_Rect clip{top.x, top.y, top.w, top.h};
     // A clear writes its colour as it is; a fill blends by its opacity.
+    SurfaceDrawing drawing;
+    drawing.at = at;
+    drawing.clip = clip;
     if (!clipped || color.a == 255) {
-        fillSurfaceRect(*softwareSurface_, at, clip,
-                        SDL_MapRGBA(softwareSurface_->format, color.r, color.g, color.b, color.a));
+        drawing.kind = SurfaceDrawing::Kind::kFill;
+        drawing.pixel = SDL_MapRGBA(softwareSurface_->format, color.r, color.g, color.b, color.a);
     } else if (color.a != 0) {
-        blendFillSurfaceRect(*softwareSurface_, at, clip, color.r, color.g, color.b, color.a);
+        drawing.kind = SurfaceDrawing::Kind::kBlendFill;
+        drawing.r = color.r;
+        drawing.g = color.g;
+        drawing.b = color.b;
+        drawing.a = color.a;
+    } else {
+        return true;
     }
+    drawLater(drawing);
     return true;
 }
 

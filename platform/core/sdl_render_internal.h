@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "engine/media/texture.h"
+#include "platform/core/deferred_drawings.h"
 #include "platform/core/sdl_handles.h"
 #include "platform/core/sdl_render_backend.h"
 #include "platform/core/surface_copy.h"
@@ -74,7 +75,12 @@ struct SdlRenderBackend::Uploads {
     // Each engine texture's record, owned here; the texture's backend handle points at it.
     std::unordered_map<engine::Texture*, std::unique_ptr<Picture>> pictures;
 
-    ~Uploads() { releaseAll(); }
+    ~Uploads() {
+        // The surface may be gone by now: what was never drawn is dropped.
+        pending.clear();
+        pendingTarget = nullptr;
+        releaseAll();
+    }
 
     // A part of a picture scaled to a size: by picture, part (x, y, w, h packed) and size.
     struct CopyKey {
@@ -98,6 +104,16 @@ struct SdlRenderBackend::Uploads {
     std::unordered_set<CopyKey, CopyKeyHash> askedOnce;
     std::size_t scaledBytes = 0;
 
+    // What is drawn straight into the software surface this frame, not drawn yet, and the
+    // surface. The pictures, copies and runs it draws from stay as they are until it is drawn:
+    // whatever changes or drops one draws it first.
+    DeferredDrawings pending;
+    SDL_Surface* pendingTarget = nullptr;
+    void settle() {
+        if (pendingTarget) pending.drawInto(*pendingTarget);
+        pending.clear();
+    }
+
     // A renderer that is gone took its textures with it: their handles are let go of, not
     // freed again.
     void disown(TextureHandle& texture) const {
@@ -105,11 +121,13 @@ struct SdlRenderBackend::Uploads {
     }
 
     void forgetScaledCopies() {
+        settle();
         scaledCopies.clear();
         askedOnce.clear();
         scaledBytes = 0;
     }
     void forgetScaledCopiesOf(const engine::Texture* texture) {
+        settle();
         for (auto s = scaledCopies.begin(); s != scaledCopies.end();) {
             if (s->first.texture != texture) {
                 ++s;
@@ -123,6 +141,7 @@ struct SdlRenderBackend::Uploads {
 
     // Drops what a picture held, when it goes.
     void forget(engine::Texture* texture) {
+        settle();
         texture->backendHandle = nullptr;
         forgetScaledCopiesOf(texture);
         if (auto it = pictures.find(texture); it != pictures.end()) {
@@ -133,6 +152,7 @@ struct SdlRenderBackend::Uploads {
 
     // Drops every picture's record, when the renderer goes or the last backend does.
     void releaseAll() {
+        settle();
         for (auto& [texture, picture] : pictures) {
             disown(picture->upload);
             texture->backendHandle = nullptr;

@@ -223,6 +223,52 @@ constexpr std::uint32_t kEndMask = (1u << kKindShift) - 1;
 
 }  // namespace
 
+namespace {
+
+// The largest rectangle of solid pixels, by the height of the solid column above each pixel,
+// row by row; looked for only where solid runs are many.
+void findSolidRectangle(const SDL_Surface& from, const SDL_Rect& part, AlphaRuns& runs) {
+    constexpr long long kFewest = 128 * 128;
+    long long solid = 0;
+    for (int y = 0; y < runs.h; ++y) {
+        int start = 0;
+        for (std::uint32_t i = runs.rowStarts[y]; i < runs.rowStarts[y + 1]; ++i) {
+            const int end = static_cast<int>(runs.runs[i] & kEndMask);
+            if (runs.runs[i] >> kKindShift == kSolidRun) solid += end - start;
+            start = end;
+        }
+    }
+    if (solid < kFewest) return;
+    std::vector<int> heights(static_cast<std::size_t>(part.w) + 1, 0);  // one more, kept 0
+    std::vector<int> rising;  // columns whose heights rise, left to right
+    long long best = 0;
+    for (int y = 0; y < part.h; ++y) {
+        const unsigned char* alpha = static_cast<const unsigned char*>(from.pixels) +
+                                     static_cast<std::ptrdiff_t>(part.y + y) * from.pitch +
+                                     part.x * 4 + 3;
+        for (int x = 0; x < part.w; ++x) heights[x] = alpha[x * 4] == 255 ? heights[x] + 1 : 0;
+        rising.clear();
+        for (int x = 0; x <= part.w; ++x) {
+            while (!rising.empty() && heights[rising.back()] >= heights[x]) {
+                const int h = heights[rising.back()];
+                rising.pop_back();
+                const int left = rising.empty() ? 0 : rising.back() + 1;
+                const long long area = static_cast<long long>(h) * (x - left);
+                if (area > best) {
+                    best = area;
+                    runs.solidX = left;
+                    runs.solidY = y - h + 1;
+                    runs.solidW = x - left;
+                    runs.solidH = h;
+                }
+            }
+            rising.push_back(x);
+        }
+    }
+}
+
+}  // namespace
+
 AlphaRuns alphaRunsOf(const SDL_Surface& from, const SDL_Rect& part) {
     // Shorter clear, solid or one-colour stretches are blended with their neighbours: the blend
     // skips and copies eight pixels at a time itself, and a run costs its own set-up.
@@ -272,6 +318,7 @@ AlphaRuns alphaRunsOf(const SDL_Surface& from, const SDL_Rect& part) {
             runs.runs.push_back(kind << kKindShift | static_cast<std::uint32_t>(end));
     }
     runs.rowStarts.push_back(static_cast<std::uint32_t>(runs.runs.size()));
+    findSolidRectangle(from, part, runs);
     return runs;
 }
 

@@ -24,6 +24,9 @@ struct AlphaRuns {
     int w = 0, h = 0;
     std::vector<std::uint32_t> rowStarts;  // each row's first run; one more for the end
     std::vector<std::uint32_t> runs;       // the kind in the top two bits, the end column below
+    // The largest rectangle of solid pixels within the part (none where they are few), which
+    // the blend writes whatever is under it.
+    int solidX = 0, solidY = 0, solidW = 0, solidH = 0;
 };
 AlphaRuns alphaRunsOf(const SDL_Surface& from, const SDL_Rect& part);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include <SDL.h>
@@ -512,6 +513,64 @@ TEST(RenderPixels, ChangedPixelsAreUploadedAgain) {
     EXPECT_TRUE(near(designPixel(run.capture(), {360, 640}), kRed));
     texture->replaceImage(solidTexture("x", 50, 50, kBlue)->image());
     EXPECT_TRUE(near(designPixel(run.capture(), {360, 640}), kBlue));
+}
+
+// A node that does something to the pictures while the frame is drawn, between the nodes
+// before and after it.
+class MidFrame : public engine::Node {
+  public:
+    std::function<void()> act;
+    void draw(engine::DrawContext&, const engine::Affine&) override {
+        if (act) act();
+    }
+};
+
+// The software frame keeps what it draws straight until the frame ends: a picture changed, or
+// let go of, after it was drawn and before the frame ends still shows as it was when drawn.
+TEST(RenderPixels, APictureChangedOrLetGoMidFrameShowsAsItWasWhenDrawn) {
+    engine::Ref<engine::Texture> changing = solidTexture("changing", 50, 50, kRed);
+    engine::Sprite* letGo = nullptr;
+    Rgba changedFrom = kRed, letGoOf = kGreen;
+    int frames = 0;
+    HeadlessScene run([&](engine::Scene& scene) {
+        scene.addChild(backdrop(kWhite));
+        auto before = engine::Sprite::createWithTexture(changing);
+        before->setPosition(200, 640);
+        scene.addChild(before);
+        auto dropped = engine::Sprite::createWithTexture(solidTexture("first", 60, 60, kGreen));
+        dropped->setPosition(360, 400);
+        scene.addChild(dropped);
+        letGo = dropped.get();
+        // Red and blue in turn, drawn before and after the change.
+        auto change = engine::make<MidFrame>();
+        change->act = [&] {
+            const bool odd = ++frames % 2 == 1;
+            changedFrom = odd ? kRed : kBlue;
+            changing->replaceImage(solidTexture("x", 50, 50, odd ? kBlue : kRed)->image());
+        };
+        scene.addChild(change);
+        auto after = engine::Sprite::createWithTexture(changing);
+        after->setPosition(500, 640);
+        scene.addChild(after);
+        // The sprite's only picture replaced by a new one, after the frame drew it.
+        auto drop = engine::make<MidFrame>();
+        drop->act = [&] {
+            const bool odd = frames % 2 == 1;
+            letGoOf = odd ? kGreen : kBlack;
+            letGo->setTexture(solidTexture("next", 60, 60, odd ? kBlack : kGreen));
+        };
+        scene.addChild(drop);
+    });
+    for (int i = 0; i < 3; ++i) {
+        const engine::Image frame = run.capture();
+        const Rgba changedTo = changedFrom.r == 255 ? kBlue : kRed;
+        EXPECT_TRUE(near(designPixel(frame, {200, 640}), changedFrom))
+            << str(designPixel(frame, {200, 640}));
+        EXPECT_TRUE(near(designPixel(frame, {500, 640}), changedTo))
+            << str(designPixel(frame, {500, 640}));
+        EXPECT_TRUE(near(designPixel(frame, {360, 400}), letGoOf))
+            << str(designPixel(frame, {360, 400}));
+    }
 }
 
 TEST(RenderPixels, ScaledFadedPictureWithTransparencyBlendsBothAlphas) {

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/deferred_drawings.h"
+#include "platform/core/surface_copy.h"
+#include "platform/core/surface_triangle.h"
+
+namespace {
+
+using platform::SurfaceDrawing;
+using Kind = SurfaceDrawing::Kind;
+
+SDL_Surface* surface(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+}
+
+void put(SDL_Surface* s, int x, int y, std::uint32_t pixel) {
+    std::memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch + x * 4, &pixel, 4);
+}
+
+std::vector<unsigned char> pixelsOf(const SDL_Surface* s) {
+    const auto* p = static_cast<const unsigned char*>(s->pixels);
+    return {p, p + static_cast<std::size_t>(s->pitch) * s->h};
+}
+
+// Each drawing straight into the target at once, as the backend drew before it kept them.
+void drawNow(const SurfaceDrawing& d, SDL_Surface& target) {
+    switch (d.kind) {
+        case Kind::kCopy:
+            platform::copySurfacePart(*d.source, d.part, target, d.at, d.clip);
+            break;
+        case Kind::kBlend:
+            platform::blendSurfacePart(*d.source, d.part, target, d.at, d.clip, d.runs);
+            break;
+        case Kind::kTint:
+            platform::tintSurfacePart(*d.source, d.part, target, d.at, d.clip, d.r, d.g, d.b, d.a,
+                                      d.blend);
+            break;
+        case Kind::kFill:
+            platform::fillSurfaceRect(target, d.at, d.clip, d.pixel);
+            break;
+        case Kind::kBlendFill:
+            platform::blendFillSurfaceRect(target, d.at, d.clip, d.r, d.g, d.b, d.a);
+            break;
+        case Kind::kTriangle:
+            platform::drawTriangleStraight(*d.source, d.corners[0], d.corners[1], d.corners[2],
+                                           target, d.clip, d.r, d.g, d.b, d.a, d.blend);
+            break;
+    }
+}
+
+// Pictures like a frame's: an opaque background, a panel solid in the middle with a partly
+// clear rim and clear corners (large enough to hide what is under it), and a small sprite
+// partly clear all over.
+struct Pictures {
+    SDL_Surface* background = surface(360, 300);
+    SDL_Surface* panel = surface(240, 200);
+    SDL_Surface* sprite = surface(40, 36);
+    platform::AlphaRuns panelRuns, backgroundRuns;
+
+    explicit Pictures(std::mt19937& lot) {
+        for (int y = 0; y < background->h; ++y)
+            for (int x = 0; x < background->w; ++x) put(background, x, y, lot() | 0xFF000000u);
+        for (int y = 0; y < panel->h; ++y)
+            for (int x = 0; x < panel->w; ++x) {
+                const int rim = std::min({x, y, panel->w - 1 - x, panel->h - 1 - y});
+                const std::uint32_t alpha = rim < 4 ? 0 : rim < 20 ? lot() % 254 + 1 : 255;
+                put(panel, x, y, alpha << 24 | (lot() & 0xFFFFFF));
+            }
+        for (int y = 0; y < sprite->h; ++y)
+            for (int x = 0; x < sprite->w; ++x) put(sprite, x, y, lot());
+        panelRuns = platform::alphaRunsOf(*panel, {0, 0, panel->w, panel->h});
+        backgroundRuns = platform::alphaRunsOf(*background, {0, 0, 200, 160});
+    }
+    ~Pictures() {
+        SDL_FreeSurface(background);
+        SDL_FreeSurface(panel);
+        SDL_FreeSurface(sprite);
+    }
+};
+
+// A frame's worth of drawings by lot: every kind, over and under one another, cut by clips and
+// by the target's edges.
+std::vector<SurfaceDrawing> drawingsByLot(std::mt19937& lot, const Pictures& pictures, int w,
+                                          int h) {
+    const auto within = [&](int lo, int hi) {
+        return lo + static_cast<int>(lot() % (hi - lo + 1));
+    };
+    const auto anyClip = [&]() -> SDL_Rect {
+        if (lot() % 2) return {0, 0, w, h};
+        return {within(-20, w / 2), within(-20, h / 2), within(0, w), within(0, h)};
+    };
+    std::vector<SurfaceDrawing> drawings;
+    // Most frames begin with a clear or an opaque background.
+    SurfaceDrawing first;
+    first.kind = lot() % 2 ? Kind::kFill : Kind::kCopy;
+    first.source = pictures.background;
+    first.part = {0, 0, w, h};
+    first.at = {0, 0, w, h};
+    first.clip = {0, 0, w, h};
+    first.pixel = lot();
+    drawings.push_back(first);
+    const int count = within(5, 40);
+    for (int i = 0; i < count; ++i) {
+        SurfaceDrawing d;
+        d.clip = anyClip();
+        d.r = static_cast<std::uint8_t>(lot() % 3 ? 255 : lot());
+        d.g = static_cast<std::uint8_t>(lot() % 3 ? 255 : lot());
+        d.b = static_cast<std::uint8_t>(lot() % 3 ? 255 : lot());
+        d.a = static_cast<std::uint8_t>(lot() % 2 ? 255 : lot());
+        d.blend = lot() % 4 != 0;
+        const int pick = static_cast<int>(lot() % 9);
+        const SDL_Surface* source = pick < 2   ? pictures.panel
+                                    : pick < 3 ? pictures.background
+                                               : pictures.sprite;
+        d.source = source;
+        // A part within the picture, or one reaching past it, placed anywhere.
+        const int px = within(-4, source->w / 2), py = within(-4, source->h / 2);
+        d.part = {px, py, within(1, source->w - std::max(px, 0) + 4),
+                  within(1, source->h - std::max(py, 0) + 4)};
+        d.at = {within(-60, w - 10), within(-60, h - 10), d.part.w, d.part.h};
+        switch (lot() % 7) {
+            case 0:
+                d.kind = Kind::kCopy;
+                break;
+            case 1:
+            case 2:
+                d.kind = Kind::kBlend;
+                if (source == pictures.panel && lot() % 4 != 0) {
+                    d.part = {0, 0, source->w, source->h};
+                    d.at.w = source->w;
+                    d.at.h = source->h;
+                    d.runs = &pictures.panelRuns;
+                    d.solid = {d.runs->solidX, d.runs->solidY, d.runs->solidW, d.runs->solidH};
+                } else if (source == pictures.background && lot() % 2) {
+                    d.part = {0, 0, 200, 160};
+                    d.at.w = 200;
+                    d.at.h = 160;
+                    d.runs = &pictures.backgroundRuns;
+                    d.solid = {d.runs->solidX, d.runs->solidY, d.runs->solidW, d.runs->solidH};
+                }
+                break;
+            case 3:
+                d.kind = Kind::kTint;
+                if (source == pictures.panel && d.blend && lot() % 2) {
+                    // Tinted at full opacity, the panel's solid middle still hides.
+                    d.part = {0, 0, source->w, source->h};
+                    d.at.w = source->w;
+                    d.at.h = source->h;
+                    d.solid = {pictures.panelRuns.solidX, pictures.panelRuns.solidY,
+                               pictures.panelRuns.solidW, pictures.panelRuns.solidH};
+                }
+                break;
+            case 4:
+                d.kind = Kind::kFill;
+                d.pixel = lot();
+                break;
+            case 5:
+                d.kind = Kind::kBlendFill;
+                d.a = static_cast<std::uint8_t>(lot() % 254 + 1);
+                break;
+            default: {
+                d.kind = Kind::kTriangle;
+                d.source = pictures.sprite;
+                for (platform::TriangleCorner& c : d.corners)
+                    c = {within(-80, 2 * w + 80), within(-80, 2 * h + 80),
+                         within(0, pictures.sprite->w), within(0, pictures.sprite->h)};
+                if (!platform::canDrawTriangleStraight(*d.source, d.corners[0], d.corners[1],
+                                                       d.corners[2]))
+                    continue;
+            }
+        }
+        drawings.push_back(d);
+    }
+    return drawings;
+}
+
+// Frames of drawings by lot, drawn at once one by one and kept then drawn band by band with
+// what is hidden left out: the same bytes, for bands of every kind of height (one row, rows
+// that cut every drawing, more than the frame).
+TEST(DeferredDrawings, KeptDrawingsGiveTheSamePixelsAsDrawingEachAtOnce) {
+    constexpr int kW = 320, kH = 240;
+    std::mt19937 lot(2026);
+    const Pictures pictures(lot);
+    ASSERT_GT(pictures.panelRuns.solidW * pictures.panelRuns.solidH, 128 * 128);
+    SDL_Surface* now = surface(kW, kH);
+    SDL_Surface* kept = surface(kW, kH);
+    for (int frame = 0; frame < 300; ++frame) {
+        const std::vector<SurfaceDrawing> drawings = drawingsByLot(lot, pictures, kW, kH);
+        const std::uint32_t before = lot();
+        SDL_FillRect(now, nullptr, before);
+        for (const SurfaceDrawing& d : drawings) drawNow(d, *now);
+        for (int band : {0, 1, 7, 64, 1000}) {
+            SDL_FillRect(kept, nullptr, before);
+            platform::DeferredDrawings queue;
+            queue.setBandRows(band);
+            for (const SurfaceDrawing& d : drawings) queue.add(d);
+            queue.drawInto(*kept);
+            ASSERT_TRUE(queue.empty());
+            ASSERT_TRUE(pixelsOf(now) == pixelsOf(kept))
+                << "frame " << frame << " of " << drawings.size() << " drawings, bands of " << band
+                << " rows";
+        }
+    }
+    SDL_FreeSurface(kept);
+    SDL_FreeSurface(now);
+}
+
+}  // namespace
