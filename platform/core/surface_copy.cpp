@@ -332,11 +332,16 @@ void blendSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface
     // Where the cut copy starts within the part.
     const int firstColumn = c.sx - part.x, firstRow = c.sy - part.y;
     const bool wide = wide_kernels::available();
+    if (!runs) {
+        // Whole rows of eight at once, then what is left of each row.
+        const int done =
+            wide ? wide_kernels::blendRows(c.source, from.pitch, c.target, to.pitch, c.w, c.h) : 0;
+        if (done == c.w) return;
+        for (int row = 0; row < c.h; ++row, c.source += from.pitch, c.target += to.pitch)
+            blendRun(c.source + done * 4, c.target + done * 4, c.w - done, false);
+        return;
+    }
     for (int row = 0; row < c.h; ++row, c.source += from.pitch, c.target += to.pitch) {
-        if (!runs) {
-            blendRun(c.source, c.target, c.w, wide);
-            continue;
-        }
         // Clear runs skipped, solid ones copied, the rest blended.
         const std::uint32_t* run = runs->runs.data() + runs->rowStarts[firstRow + row];
         const std::uint32_t* last = runs->runs.data() + runs->rowStarts[firstRow + row + 1];
@@ -374,25 +379,30 @@ void tintSurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface&
     if (!cut(from, part, to, at, clip, c)) return;
     // In the surface's byte order: blue, green, red, alpha.
     const std::uint32_t tint[4] = {b, g, r, a};
-    const bool wide = wide_kernels::available();
-    for (int row = 0; row < c.h; ++row, c.source += from.pitch, c.target += to.pitch) {
-        int x = wide ? wide_kernels::tintRow(c.source, c.target, c.w, r, g, b, a, blend) : 0;
+    const int done = wide_kernels::available()
+                         ? wide_kernels::tintRows(c.source, from.pitch, c.target, to.pitch, c.w,
+                                                  c.h, r, g, b, a, blend)
+                         : 0;
+    if (done == c.w) return;
 #if defined(__SSE2__)
-        const bool untinted = r == 255 && g == 255 && b == 255 && a == 255;
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i all = _mm_set1_epi16(0xFF);
-        const __m128i tint16 = _mm_set_epi16(a, r, g, b, a, r, g, b);
-        // The alpha lanes keep the picture's alpha itself.
-        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-
-        const auto blendTwo = [&](__m128i s16, __m128i d16) {
-            __m128i a16 = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
-            a16 = _mm_shufflehi_epi16(a16, _MM_SHUFFLE(3, 3, 3, 3));
-            const __m128i weighed = divideBy255(_mm_mullo_epi16(s16, a16));
-            const __m128i own =
-                _mm_or_si128(_mm_andnot_si128(alphaLanes, weighed), _mm_and_si128(alphaLanes, s16));
-            return _mm_add_epi16(own, divideBy255(_mm_mullo_epi16(d16, _mm_xor_si128(a16, all))));
-        };
+    const bool untinted = r == 255 && g == 255 && b == 255 && a == 255;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i all = _mm_set1_epi16(0xFF);
+    const __m128i tint16 = _mm_set_epi16(a, r, g, b, a, r, g, b);
+    // The alpha lanes keep the picture's alpha itself.
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const auto blendTwo = [&](__m128i s16, __m128i d16) {
+        __m128i a16 = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+        a16 = _mm_shufflehi_epi16(a16, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i weighed = divideBy255(_mm_mullo_epi16(s16, a16));
+        const __m128i own =
+            _mm_or_si128(_mm_andnot_si128(alphaLanes, weighed), _mm_and_si128(alphaLanes, s16));
+        return _mm_add_epi16(own, divideBy255(_mm_mullo_epi16(d16, _mm_xor_si128(a16, all))));
+    };
+#endif
+    for (int row = 0; row < c.h; ++row, c.source += from.pitch, c.target += to.pitch) {
+        int x = done;
+#if defined(__SSE2__)
         for (; x + 4 <= c.w; x += 4) {
             __m128i tinted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.source + x * 4));
             __m128i* t = reinterpret_cast<__m128i*>(c.target + x * 4);

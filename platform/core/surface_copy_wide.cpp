@@ -70,35 +70,48 @@ WIDE int blendRowWide(const unsigned char* source, unsigned char* target, int pi
     return x;
 }
 
-WIDE int tintRowWide(const unsigned char* source, unsigned char* target, int pixels, std::uint8_t r,
-                     std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend) {
+// Every row of a rectangle, up to the last whole eight pixels of each: the set-up once, not
+// once a row, since a board's tiles are many and small.
+WIDE int blendRowsWide(const unsigned char* source, int sourcePitch, unsigned char* target,
+                       int targetPitch, int pixels, int rows) {
+    for (int row = 0; row < rows; ++row, source += sourcePitch, target += targetPitch)
+        blendRowWide(source, target, pixels);
+    return pixels / 8 * 8;
+}
+
+WIDE int tintRowsWide(const unsigned char* source, int sourcePitch, unsigned char* target,
+                      int targetPitch, int pixels, int rows, std::uint8_t r, std::uint8_t g,
+                      std::uint8_t b, std::uint8_t a, bool blend) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i tint16 = _mm256_set_epi16(a, r, g, b, a, r, g, b, a, r, g, b, a, r, g, b);
     const __m256i solidAlpha = _mm256_set1_epi32(255);
     const bool untinted = r == 255 && g == 255 && b == 255 && a == 255;
-    int x = 0;
-    for (; x + 8 <= pixels; x += 8) {
-        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x * 4));
-        __m256i* t = reinterpret_cast<__m256i*>(target + x * 4);
-        if (!untinted) {
-            s = _mm256_packus_epi16(
-                divideBy255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), tint16)),
-                divideBy255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), tint16)));
+    const int whole = pixels / 8 * 8;
+    for (int row = 0; row < rows; ++row, source += sourcePitch, target += targetPitch) {
+        for (int x = 0; x < whole; x += 8) {
+            __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x * 4));
+            __m256i* t = reinterpret_cast<__m256i*>(target + x * 4);
+            if (!untinted) {
+                s = _mm256_packus_epi16(
+                    divideBy255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), tint16)),
+                    divideBy255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), tint16)));
+            }
+            // Unblended, or runs of solid pixels, replace the target; runs of clear ones leave
+            // it.
+            const __m256i alpha = _mm256_srli_epi32(s, 24);
+            if (!blend || _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, solidAlpha)) == -1) {
+                _mm256_storeu_si256(t, s);
+                continue;
+            }
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+            const __m256i lo = _mm256_unpacklo_epi8(s, zero), hi = _mm256_unpackhi_epi8(s, zero);
+            const __m256i d = _mm256_loadu_si256(t);
+            _mm256_storeu_si256(
+                t, _mm256_packus_epi16(blendExactly(lo, _mm256_unpacklo_epi8(d, zero)),
+                                       blendExactly(hi, _mm256_unpackhi_epi8(d, zero))));
         }
-        // Unblended, or runs of solid pixels, replace the target; runs of clear ones leave it.
-        const __m256i alpha = _mm256_srli_epi32(s, 24);
-        if (!blend || _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, solidAlpha)) == -1) {
-            _mm256_storeu_si256(t, s);
-            continue;
-        }
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
-        const __m256i lo = _mm256_unpacklo_epi8(s, zero), hi = _mm256_unpackhi_epi8(s, zero);
-        const __m256i d = _mm256_loadu_si256(t);
-        _mm256_storeu_si256(t,
-                            _mm256_packus_epi16(blendExactly(lo, _mm256_unpacklo_epi8(d, zero)),
-                                                blendExactly(hi, _mm256_unpackhi_epi8(d, zero))));
     }
-    return x;
+    return whole;
 }
 
 WIDE int blendFillRowWide(unsigned char* target, int pixels, std::uint32_t keep,
@@ -164,9 +177,15 @@ int blendRow(const unsigned char* source, unsigned char* target, int pixels) {
     return blendRowWide(source, target, pixels);
 }
 
-int tintRow(const unsigned char* source, unsigned char* target, int pixels, std::uint8_t r,
-            std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend) {
-    return tintRowWide(source, target, pixels, r, g, b, a, blend);
+int blendRows(const unsigned char* source, int sourcePitch, unsigned char* target, int targetPitch,
+              int pixels, int rows) {
+    return blendRowsWide(source, sourcePitch, target, targetPitch, pixels, rows);
+}
+
+int tintRows(const unsigned char* source, int sourcePitch, unsigned char* target, int targetPitch,
+             int pixels, int rows, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
+             bool blend) {
+    return tintRowsWide(source, sourcePitch, target, targetPitch, pixels, rows, r, g, b, a, blend);
 }
 
 int blendFillRow(unsigned char* target, int pixels, std::uint32_t keep,
@@ -187,8 +206,11 @@ void setEnabled(bool) {}
 int blendRow(const unsigned char*, unsigned char*, int) {
     return 0;
 }
-int tintRow(const unsigned char*, unsigned char*, int, std::uint8_t, std::uint8_t, std::uint8_t,
-            std::uint8_t, bool) {
+int blendRows(const unsigned char*, int, unsigned char*, int, int, int) {
+    return 0;
+}
+int tintRows(const unsigned char*, int, unsigned char*, int, int, int, std::uint8_t, std::uint8_t,
+             std::uint8_t, std::uint8_t, bool) {
     return 0;
 }
 int blendFillRow(unsigned char*, int, std::uint32_t, const std::uint32_t*) {

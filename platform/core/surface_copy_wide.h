@@ -12,8 +12,12 @@ bool available();
 void setEnabled(bool enabled);
 
 int blendRow(const unsigned char* source, unsigned char* target, int pixels);
-int tintRow(const unsigned char* source, unsigned char* target, int pixels, std::uint8_t r,
-            std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend);
+int blendRows(const unsigned char* source, int sourcePitch, unsigned char* target, int targetPitch,
+              int pixels, int rows);
+// Every row of a rectangle at once; answers how many pixels of each row it did.
+int tintRows(const unsigned char* source, int sourcePitch, unsigned char* target, int targetPitch,
+             int pixels, int rows, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
+             bool blend);
 int blendFillRow(unsigned char* target, int pixels, std::uint32_t keep, const std::uint32_t add[4]);
 // One partly clear pixel `s` blended over every pixel of a run.
 int blendConstantRow(unsigned char* target, int pixels, std::uint32_t s);
