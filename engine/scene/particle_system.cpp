@@ -1,6 +1,7 @@
 #include "engine/scene/particle_system.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -59,8 +60,13 @@ const limits::Range& rangeOf(std::string_view key) {
     return kAny;
 }
 
-// Reads the keys of one description, noting each that is missing, unreadable or out of the
-// range the engine draws (which is then brought inside it).
+// A number read from a file as the float a description keeps, without overflowing it; the
+// range the engine draws is applied afterwards, to every description alike.
+float narrowed(double v) {
+    return static_cast<float>(std::clamp(v, double(-FLT_MAX), double(FLT_MAX)));
+}
+
+// Reads the keys of one description, noting each that is missing or unreadable.
 class DescriptionReader {
   public:
     DescriptionReader(const PlistValue& root, std::vector<std::string>* problems)
@@ -71,14 +77,15 @@ class DescriptionReader {
         if (!value) return;
         double read = value->asReal(std::nan(""));
         if (std::isfinite(read))
-            out = static_cast<float>(bounded(key, read));
+            out = narrowed(read);
         else
             unreadable(key);
     }
     void whole(const char* key, int& out) {
         float read = static_cast<float>(out);
         number(key, read);
-        out = static_cast<int>(std::lround(std::max(0.0f, read)));
+        // Far beyond any limit either way, yet inside an int.
+        out = static_cast<int>(std::lround(std::clamp(read, -1e9f, 1e9f)));
     }
     void text(const char* key, std::string& out) {
         if (const PlistValue* value = present(key)) out = value->asString();
@@ -88,8 +95,7 @@ class DescriptionReader {
         if (!value) return;
         std::vector<double> parts = numberList(value->asString());
         if (parts.size() != 2) return unreadable(key);
-        out = {static_cast<float>(bounded(key, parts[0])),
-               static_cast<float>(bounded(key, parts[1]))};
+        out = {narrowed(parts[0]), narrowed(parts[1])};
     }
     void color(const char* key, Color4& out) {
         const PlistValue* value = present(key);
@@ -104,13 +110,6 @@ class DescriptionReader {
     }
 
   private:
-    double bounded(const char* key, double v) {
-        const limits::Range& range = rangeOf(key);
-        if (v >= range.least && v <= range.most) return v;
-        if (problems_)
-            problems_->push_back(std::string(key) + " out of range (" + std::to_string(v) + ")");
-        return std::clamp(v, range.least, range.most);
-    }
     const PlistValue* present(const char* key) {
         const PlistValue* value = root_.find(key);
         if (!value && problems_) problems_->push_back(std::string("missing ") + key);
@@ -122,6 +121,45 @@ class DescriptionReader {
     const PlistValue& root_;
     std::vector<std::string>* problems_;
 };
+
+// Brings one number inside its key's range, naming it when it was outside.
+class LimitKeeper {
+  public:
+    explicit LimitKeeper(std::vector<std::string>* problems) : problems_(problems) {}
+
+    void keep(const char* key, float& v, float fallback) {
+        if (std::isnan(v)) {
+            note(std::string(key) + " not a number");
+            v = fallback;
+        }
+        const limits::Range& range = rangeOf(key);
+        if (v >= range.least && v <= range.most) return;
+        note(std::string(key) + " out of range (" + std::to_string(v) + ")");
+        v = static_cast<float>(std::clamp(static_cast<double>(v), range.least, range.most));
+    }
+    void keep(const char* key, int& v) {
+        const limits::Range& range = rangeOf(key);
+        if (v >= range.least && v <= range.most) return;
+        note(std::string(key) + " out of range (" + std::to_string(v) + ")");
+        v = static_cast<int>(std::clamp(static_cast<double>(v), range.least, range.most));
+    }
+    void keep(const char* key, Vec2& v, Vec2 fallback) {
+        keep(key, v.x, fallback.x);
+        keep(key, v.y, fallback.y);
+    }
+
+  private:
+    void note(std::string problem) {
+        if (problems_) problems_->push_back(std::move(problem));
+    }
+    std::vector<std::string>* problems_;
+};
+
+std::string problemList(const std::vector<std::string>& problems) {
+    std::string out;
+    for (std::size_t i = 0; i < problems.size(); ++i) out += (i ? ", " : "") + problems[i];
+    return out;
+}
 
 Ref<Texture> dotTexture() {
     if (textureCache().contains(kDotTextureName)) return textureCache().get(kDotTextureName);
@@ -170,12 +208,39 @@ ParticleDescription ParticleDescription::fromPlist(const PlistValue& root,
     return d;
 }
 
+void ParticleDescription::keepWithinLimits(std::vector<std::string>* problems) {
+    const ParticleDescription defaults;
+    LimitKeeper limit(problems);
+    limit.keep("capacity", capacity);
+    limit.keep("rate", rate, defaults.rate);
+    limit.keep("duration", duration, defaults.duration);
+    limit.keep("life", life, defaults.life);
+    limit.keep("lifeJitter", lifeJitter, defaults.lifeJitter);
+    limit.keep("speed", speed, defaults.speed);
+    limit.keep("speedJitter", speedJitter, defaults.speedJitter);
+    limit.keep("direction", direction, defaults.direction);
+    limit.keep("directionJitter", directionJitter, defaults.directionJitter);
+    limit.keep("gravity", gravity, defaults.gravity);
+    limit.keep("spread", spread, defaults.spread);
+    limit.keep("sizeFrom", sizeFrom, defaults.sizeFrom);
+    limit.keep("sizeTo", sizeTo, defaults.sizeTo);
+    limit.keep("spinFrom", spinFrom, defaults.spinFrom);
+    limit.keep("spinTo", spinTo, defaults.spinTo);
+    // Colours are bytes: every value is inside their range.
+}
+
 ParticleSystem::ParticleSystem() : ParticleSystem(ParticleDescription{}) {}
 
 ParticleSystem::ParticleSystem(ParticleDescription description)
     : description_(std::move(description)) {
-    description_.capacity = std::max(0, description_.capacity);
-    description_.rate = std::max(0.0f, description_.rate);
+    // A description read from a file has been through this already, with its file named.
+    std::vector<std::string> problems;
+    description_.keepWithinLimits(&problems);
+    if (!problems.empty()) {
+        const std::string message = "a description made in code: " + problemList(problems) +
+                                    "; using the nearest value that is drawn";
+        log::warnOnce(kComponent, message, message);
+    }
     texture_ =
         description_.texture.empty() ? dotTexture() : textureCache().get(description_.texture);
     particles_.reserve(static_cast<std::size_t>(description_.capacity));
@@ -189,13 +254,11 @@ Ref<ParticleSystem> ParticleSystem::create(std::string_view plistName) {
     ParticleDescription description;
     if (root) {
         description = ParticleDescription::fromPlist(*root, &problems);
-        if (!problems.empty()) {
-            std::string message = std::string(plistName) + ": ";
-            for (std::size_t i = 0; i < problems.size(); ++i)
-                message += (i ? ", " : "") + problems[i];
+        description.keepWithinLimits(&problems);
+        if (!problems.empty())
             log::warnOnce(kComponent, plistName,
-                          message + "; using the defaults or the nearest value that is drawn");
-        }
+                          std::string(plistName) + ": " + problemList(problems) +
+                              "; using the defaults or the nearest value that is drawn");
     }
     auto system = make<ParticleSystem>(std::move(description));
     system->fileName_ = std::string(plistName);

@@ -32,10 +32,15 @@ struct ParticleDescription {
     Color4 colorFrom{255, 255, 255, 255};
     Color4 colorTo{255, 255, 255, 0};
 
-    // Reads the keys of a description; a missing or unreadable key keeps its default and is
-    // named in `problems`.
+    // Reads the keys of a description as they stand; a missing or unreadable key keeps its
+    // default and is named in `problems`.
     static ParticleDescription fromPlist(const PlistValue& root,
                                          std::vector<std::string>* problems);
+    // Brings every number inside the range the engine draws (engine/media/asset_limits.h; a
+    // value that is not a number back to its default), naming each that was outside in
+    // `problems`. Every emitter's description passes through it, read from a file or made in
+    // code alike.
+    void keepWithinLimits(std::vector<std::string>* problems);
 };
 
 // Emits and moves small textured quads. Particles live in the node's own space, so they move
@@ -45,9 +50,10 @@ struct ParticleDescription {
 class ParticleSystem : public Node {
   public:
     ParticleSystem();
+    // A description outside the limits is brought inside them with one warning.
     explicit ParticleSystem(ParticleDescription description);
-    // From a particle description in the assets. A missing file or key logs one warning and
-    // leaves the defaults in place.
+    // From a particle description in the assets. A missing file or key, or a number outside
+    // the limits, logs one warning and leaves the defaults (or the nearest number drawn).
     static Ref<ParticleSystem> create(std::string_view plistName);
     static Ref<ParticleSystem> createWithDescription(ParticleDescription description) {
         return make<ParticleSystem>(std::move(description));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -335,6 +337,43 @@ TEST_F(ParticleSystemTest, NumbersBeyondWhatCanBeDrawnAreBroughtInsideWithOneWar
     frames(10);
     EXPECT_LE(system->particleCount(), 1000u);
     EXPECT_GT(system->particleCount(), 0u);
+}
+
+TEST_F(ParticleSystemTest, ADescriptionMadeInCodeIsHeldToTheSameLimitsWithOneWarning) {
+    store_test::LogCapture log;
+    engine::ParticleDescription made;
+    made.capacity = 5000;
+    made.rate = 1e6f;
+    made.duration = -7;
+    made.life = std::nanf("");
+    made.spread = {1e9f, 3};
+    made.sizeFrom = -5;
+    made.spinTo = std::numeric_limits<float>::infinity();
+    auto system = ParticleSystem::createWithDescription(made);
+    scene().addChild(system.get());
+
+    ASSERT_EQ(log.warnings().size(), 1u);
+    for (const char* part : {"made in code", "capacity out of range", "rate out of range",
+                             "duration out of range", "life not a number", "spread out of range",
+                             "sizeFrom out of range", "spinTo out of range"})
+        EXPECT_NE(log.warnings()[0].find(part), std::string::npos) << part;
+    const engine::ParticleDescription& d = system->description();
+    EXPECT_EQ(d.capacity, 1000);
+    EXPECT_EQ(d.rate, 1000);
+    EXPECT_EQ(d.duration, -1) << "still emits for ever";
+    EXPECT_EQ(d.life, engine::ParticleDescription{}.life);
+    EXPECT_EQ(d.spread, Vec2(4096, 3));
+    EXPECT_EQ(d.sizeFrom, 0);
+    EXPECT_EQ(d.spinTo, 36000);
+    frames(10);
+    EXPECT_LE(system->particleCount(), 1000u);
+    EXPECT_GT(system->particleCount(), 0u);
+
+    // The same description again is not warned about twice; one inside the limits not at all.
+    auto again = ParticleSystem::createWithDescription(made);
+    auto sound = ParticleSystem::createWithDescription(engine::ParticleDescription{});
+    EXPECT_EQ(log.warnings().size(), 1u);
+    EXPECT_EQ(sound->description().capacity, engine::ParticleDescription{}.capacity);
 }
 
 }  // namespace

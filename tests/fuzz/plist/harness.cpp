@@ -54,7 +54,12 @@ bool within(double v, const char* key) {
 
 void checkParticles(const PlistValue& root) {
     std::vector<std::string> problems;
-    engine::ParticleDescription d = engine::ParticleDescription::fromPlist(root, &problems);
+    engine::ParticleDescription read = engine::ParticleDescription::fromPlist(root, &problems);
+    // The picture is the texture cache's business; the soft dot made in memory stands in.
+    read.texture.clear();
+    // The emitter brings what was read inside the limits.
+    auto system = engine::ParticleSystem::createWithDescription(read);
+    const engine::ParticleDescription& d = system->description();
     FUZZ_CHECK(within(d.capacity, "capacity") && within(d.rate, "rate"));
     FUZZ_CHECK(within(d.duration, "duration") || d.duration == -1);
     FUZZ_CHECK(within(d.life, "life") && within(d.lifeJitter, "lifeJitter"));
@@ -65,9 +70,6 @@ void checkParticles(const PlistValue& root) {
     FUZZ_CHECK(within(d.sizeFrom, "sizeFrom") && within(d.sizeTo, "sizeTo"));
     FUZZ_CHECK(within(d.spinFrom, "spinFrom") && within(d.spinTo, "spinTo"));
 
-    // The picture is the texture cache's business; the soft dot made in memory stands in.
-    d.texture.clear();
-    auto system = engine::ParticleSystem::createWithDescription(d);
     fuzz::CheckingBackend backend;
     engine::DrawContext context(&backend);
     for (int frame = 0; frame < 60; ++frame) {
