@@ -150,6 +150,34 @@ TEST_F(PoemTipsTest, TitleOfALongPoemSitsHigher) {
     EXPECT_EQ(layer->getChildByTag(GameLayer::kTitleTipTag), nullptr);
 }
 
+// Boards of 4, 6, 7 and 8 lines (the shipped 兵车行 parts have 7): the title keeps its place
+// where that is clear of the tiles, and is never drawn over the top row.
+TEST_F(PoemTipsTest, TheTitleNeverCoversTheBoardsTopRow) {
+    const struct {
+        int lines;
+        float laidOut;
+    } cases[] = {{4, 750}, {6, 780}, {7, 780}, {8, 780}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + " lines");
+        g_userData.allScore = 5;
+        setPoems({gridPoem(c.lines, 8)});
+        GameLayer* layer = startSettledPass(4, 1);
+        tap(kTitleTip);
+        wait(1.2);
+        auto* title = dynamic_cast<engine::Label*>(layer->getChildByTag(GameLayer::kTitleTipTag));
+        ASSERT_NE(title, nullptr);
+        EXPECT_FLOAT_EQ(title->positionX(), 360);
+        float top = 0;
+        for (Box* tile : layer->allBoxes) top = std::max(top, tile->boundingBox().maxY());
+        EXPECT_GE(title->positionY() - title->fontSize() * 0.5f, top) << "tiles end at " << top;
+        // Still on the board, below the control row.
+        EXPECT_LE(title->positionY() + title->fontSize() * 0.5f, 860);
+        if (c.lines != 7) {
+            EXPECT_FLOAT_EQ(title->positionY(), c.laidOut);
+        }
+    }
+}
+
 TEST_F(PoemTipsTest, ATitleTooLongForOneLineIsSetSmallerAndKeepsTheNameWhole) {
     // At the usual size the author's name would break in two, its end over the top row.
     g_userData.allScore = 5;

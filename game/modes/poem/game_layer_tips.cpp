@@ -1,4 +1,5 @@
 // The head-up display, the paid tips, messages, praise, and the openers of the end dialogs.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -25,11 +26,23 @@ constexpr int kMeanTipCost = 2;
 constexpr int kSearchTipCost = 2;
 // The size the title tip goes down to before it lets a long title wrap.
 constexpr float kSmallestTitleSize = 28;
+// Room between the title tip's text and the tiles of the board's top row.
+constexpr float kTitleClearance = 2;
 constexpr engine::Color3 kMeaningTextColor{244, 245, 207};
 constexpr float kScoreGapAfterCoin = 4;
 
 std::string decimal(int value) {
     return std::to_string(value);
+}
+
+// Where the tiles of the board's top row end at the top (in their cells, wherever a drop-in
+// or a swap has them now), or 0 for an empty board.
+float boardTop(const QiPan& board, const std::vector<Box*>& tiles) {
+    float top = 0;
+    for (const Box* tile : tiles)
+        top = std::max(
+            top, board.getPosByIndex(tile->col, tile->row).y + tile->contentSize().height * 0.5f);
+    return top;
 }
 
 }  // namespace
@@ -128,7 +141,12 @@ void GameLayer::titleTip(engine::MenuItem* sender) {
     while (label->layout().lines.size() > 1 && label->fontSize() > kSmallestTitleSize)
         label->setFontSize(label->fontSize() - 1);
     label->setColor(engine::colors::black);
-    label->setPosition(-360, shici.lineNum <= 5 ? 750 : 780);
+    // A board of seven lines stands higher than the place kept for the title of a long poem:
+    // the title goes up just clear of its top row rather than over it.
+    const float y =
+        std::max(shici.lineNum <= 5 ? 750.0f : 780.0f,
+                 boardTop(qipan, allBoxes) + label->fontSize() * 0.5f + kTitleClearance);
+    label->setPosition(-360, y);
     addChild(label, 2, kTitleTipTag);
     label->runAction(engine::EaseExponentialOut::create(engine::MoveBy::create(1.0f, {720, 0})));
 }
