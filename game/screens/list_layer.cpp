@@ -1,6 +1,8 @@
 #include "game/screens/list_layer.h"
 #include "game/screens/screen_parts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/director/director.h"
@@ -17,6 +19,9 @@
 
 namespace {
 
+constexpr float kTitleGapBeforeStars = 6;
+constexpr float kSmallestTitleSize = 24;
+
 const StageSavaData* stageOf(int grade) {
     if (grade < 1 || grade > static_cast<int>(g_userData.stages.size())) return nullptr;
     return &g_userData.stages[static_cast<std::size_t>(grade - 1)];
@@ -29,6 +34,17 @@ engine::Ref<engine::Label> rowLabel(const std::string& text, engine::Vec2 at) {
     label->setColor(engine::colors::black);
     label->setPosition(at);
     return label;
+}
+
+// A title longer than twelve characters would run under the stars: it is set smaller, at
+// the size its width asks for (one font size made, not one for every step down).
+void fitTitleBeforeStars(engine::Label& title, float starsLeft) {
+    const float room = starsLeft - kTitleGapBeforeStars - title.positionX();
+    const float width = title.contentSize().width;
+    if (width <= room || room <= 0) return;
+    float size = std::max(kSmallestTitleSize, std::floor(title.fontSize() * room / width));
+    title.setFontSize(size);
+    while (title.contentSize().width > room && size > kSmallestTitleSize) title.setFontSize(--size);
 }
 
 }  // namespace
@@ -166,6 +182,7 @@ engine::Ref<engine::TableViewCell> ListLayer::cellAt(engine::TableView& view, in
     auto stars = engine::Sprite::create(starName);
     stars->setPosition(600, 60);
     cell->addChild(stars);
+    fitTitleBeforeStars(*title, stars->boundingBox().minX());
     return cell;
 }
 

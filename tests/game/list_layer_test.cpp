@@ -21,8 +21,8 @@ class ListLayerTest : public PoemTest {
         std::filesystem::remove(dbPath_, ec);
     }
 
-    // A content database with `count` grade 1 poems titled "poem N".
-    void content(int count) {
+    // A content database with `count` grade 1 poems titled "poem N", or by `titles` first.
+    void content(int count, const std::vector<std::string>& titles = {}) {
         dbPath_ = (std::filesystem::temp_directory_path() /
                    ("poemgrid-list-" + std::to_string(::getpid()) + ".db"))
                       .string();
@@ -31,7 +31,10 @@ class ListLayerTest : public PoemTest {
             "create table poem_tb (title text, author text, t_no integer, content text, "
             "content_more text, explain text, explain_more text, review text);";
         for (int i = 1; i <= count; ++i) {
-            sql += "insert into poem_tb values ('poem " + std::to_string(i) +
+            const std::string name = i <= static_cast<int>(titles.size())
+                                         ? titles[static_cast<std::size_t>(i - 1)]
+                                         : "poem " + std::to_string(i);
+            sql += "insert into poem_tb values ('" + name +
                    "', 'a', 1, '床前明月光，|疑是地上霜。', 'c', 'e', 'em', 'r');";
         }
         sqlite3* db = nullptr;
@@ -117,6 +120,38 @@ TEST_F(ListLayerTest, FirstRunHasOneCurrentRowAndTheRestLocked) {
     }
     EXPECT_TRUE(music);
     EXPECT_EQ(spritesNamed(list, "bigTitle1.png").size(), 1u);
+}
+
+// The longest shipped titles have 13 and 14 characters; at size 33 the row has room for 12
+// before its stars.
+TEST_F(ListLayerTest, ALongTitleIsSetSmallerToEndBeforeTheStars) {
+    const std::vector<std::string> titles = {"登柳州城楼寄漳汀封连四州刺史",
+                                             "奉和中书舍人贾至早朝大明宫",
+                                             "和贾至舍人早朝大明宫之作", "静夜思"};
+    content(80, titles);
+    g_userData.stages[0].enableQuestionNum = 5;
+    for (int i = 0; i < 4; ++i)
+        g_userData.stages[0].questions[static_cast<std::size_t>(i)].starNum = 3;
+    ListLayer* list = show(1);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(titles[static_cast<std::size_t>(i)]);
+        engine::TableViewCell* cell = row(list, i);
+        ASSERT_NE(cell, nullptr);
+        engine::Label* label = title(cell);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->string(), titles[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(label->position(), engine::Vec2(120, 42));
+        const auto stars = spritesNamed(cell, "star3.png");
+        ASSERT_EQ(stars.size(), 1u);
+        EXPECT_LE(label->boundingBox().maxX(), stars[0]->boundingBox().minX() - 4);
+        // Twelve characters and fewer keep the size; the longest is still readable.
+        if (i >= 2) {
+            EXPECT_EQ(label->fontSize(), 33);
+        } else {
+            EXPECT_LT(label->fontSize(), 33);
+            EXPECT_GE(label->fontSize(), 26);
+        }
+    }
 }
 
 TEST_F(ListLayerTest, PlayedRowsShowTitleAndStars) {
