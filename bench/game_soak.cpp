@@ -11,7 +11,9 @@
 // virtual minutes and reported as counters after 10 minutes and at the end, with what the
 // caches under the memory budget hold and the pixels of every texture alive.
 #include <benchmark/benchmark.h>
+#include <cxxabi.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +22,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -80,6 +84,78 @@ Memory residentMemory() {
     return m;
 }
 
+// Resident memory by kind of mapping, from /proc/self/smaps: the heap and anonymous mappings
+// (pixels, caches), the program and its libraries, files mapped for reading (the content), and
+// the rest (stacks and the kernel's pages).
+struct MemoryParts {
+    long heapKb = 0;
+    long codeKb = 0;
+    long filesKb = 0;
+    long otherKb = 0;
+};
+
+MemoryParts residentParts() {
+    MemoryParts parts;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    long* kind = &parts.otherKb;
+    while (std::getline(smaps, line)) {
+        if (line.rfind("Rss:", 0) == 0) {
+            *kind += std::atol(line.c_str() + 4);
+            continue;
+        }
+        // A mapping's first line: addresses, permissions, offset, device, inode, path.
+        std::istringstream fields(line);
+        std::string range, perms, offset, device, inode, path;
+        if (!(fields >> range >> perms >> offset >> device >> inode) || range.find('-') == 0 ||
+            range.find('-') == std::string::npos || perms.size() != 4)
+            continue;
+        std::getline(fields >> std::ws, path);
+        if (path.empty() || path == "[heap]") {
+            kind = &parts.heapKb;
+        } else if (path[0] == '[') {
+            kind = &parts.otherKb;
+        } else if (path.find(".so") != std::string::npos || perms[2] == 'x' ||
+                   path.find("/bench_") != std::string::npos) {
+            kind = &parts.codeKb;
+        } else {
+            kind = &parts.filesKb;
+        }
+    }
+    return parts;
+}
+
+// The running screen as its classes: the scene's layers and the dialogs up on them.
+std::string screenName() {
+    const auto nameOf = [](const engine::Node& node) {
+        const char* mangled = typeid(node).name();
+        int status = 0;
+        char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+        std::string name = status == 0 && plain ? plain : mangled;
+        std::free(plain);
+        return name;
+    };
+    engine::Scene* scene = engine::Director::get().runningScene();
+    if (!scene) return "(no scene)";
+    std::string name;
+    for (const auto& child : scene->children()) {
+        if (!name.empty()) name += " + ";
+        name += nameOf(*child);
+        for (const auto& inner : child->children()) {
+            const std::string innerName = nameOf(*inner);
+            if (innerName.find("Dlg") != std::string::npos) name += " / " + innerName;
+        }
+    }
+    return name;
+}
+
+// The peak resident memory so far in kB, as the kernel counts it (VmHWM).
+long peakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 double mb(long kb) {
     return static_cast<double>(kb) / 1024.0;
 }
@@ -99,15 +175,31 @@ class DrawnFrames : public platform::DriverTarget {
     void frame() override {
         headless_.frame();
         engine::Director::get().drawFrame(headless_.renderBackend());
+        // Which screen raised the peak, each time it rises by a megabyte or more.
+        if (const long peak = peakKb(); peak >= peakSeenKb + 1024) {
+            peakSeenKb = peak;
+            peakScreen = screenName();
+            const auto backend = headless_.renderBackend().heldBytes();
+            std::fprintf(stderr,
+                         "soak: %4.0f min  new peak %6.1f MB  textures %5.1f MB  renderer "
+                         "%4.1f+%4.1f MB on %s\n",
+                         time() / 60, mb(peak), megabytes(engine::Texture::liveBytes()),
+                         megabytes(backend.uploads), megabytes(backend.scaled), peakScreen.c_str());
+        }
         if (time() >= nextSample_) {
             samples.push_back(residentMemory());
             nextSample_ += kSampleSeconds;
+            const MemoryParts parts = residentParts();
+            const auto backend = headless_.renderBackend().heldBytes();
             std::fprintf(stderr,
                          "soak: %4.0f min  resident %6.1f MB  peak %6.1f MB  caches %5.1f MB  "
-                         "textures %5.1f MB\n",
+                         "textures %5.1f MB  renderer %4.1f+%4.1f MB  (heap %5.1f, code "
+                         "%4.1f, files %4.1f, other %4.1f MB) on %s\n",
                          time() / 60, mb(samples.back().rssKb), mb(samples.back().peakKb),
                          megabytes(engine::memoryBudget().heldBytes()),
-                         megabytes(engine::Texture::liveBytes()));
+                         megabytes(engine::Texture::liveBytes()), megabytes(backend.uploads),
+                         megabytes(backend.scaled), mb(parts.heapKb), mb(parts.codeKb),
+                         mb(parts.filesKb), mb(parts.otherKb), screenName().c_str());
         }
     }
     void background() override { headless_.background(); }
@@ -116,6 +208,8 @@ class DrawnFrames : public platform::DriverTarget {
     bool screenshot(const std::string& path) override { return headless_.screenshot(path); }
 
     std::vector<Memory> samples;  // one every kSampleSeconds
+    long peakSeenKb = 0;
+    std::string peakScreen;  // what was up when the peak was last raised
 
   private:
     platform::HeadlessPlatform& headless_;

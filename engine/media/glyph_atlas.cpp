@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/media/font.h"
 
@@ -45,11 +46,16 @@ const AtlasGlyph& GlyphAtlas::glyph(char32_t codePoint) {
                 return glyphs_.emplace(codePoint, entry).first->second;
         }
         Page& page = pages_[index];
+        Image& pixels = page.texture->editPixels();
+        const bool swapped = page.texture->pixelOrder() != PixelOrder::Rgba;
         for (int row = 0; row < h; ++row) {
-            std::memcpy(
-                &page.pixels.rgba[(static_cast<std::size_t>(y + row) * page.pixels.width + x) * 4],
-                &bitmap->image.rgba[static_cast<std::size_t>(row) * w * 4],
-                static_cast<std::size_t>(w) * 4);
+            std::uint8_t* to =
+                &pixels.rgba[(static_cast<std::size_t>(y + row) * pixels.width + x) * 4];
+            const std::uint8_t* from = &bitmap->image.rgba[static_cast<std::size_t>(row) * w * 4];
+            std::memcpy(to, from, static_cast<std::size_t>(w) * 4);
+            // Written in the order the page is held in.
+            if (swapped)
+                for (int col = 0; col < w; ++col) std::swap(to[col * 4], to[col * 4 + 2]);
         }
         page.dirty = true;
         entry.page = index;
@@ -63,14 +69,15 @@ const AtlasGlyph& GlyphAtlas::glyph(char32_t codePoint) {
 
 bool GlyphAtlas::place(Page& page, int w, int h, int& x, int& y) {
     const int pw = w + kPadding, ph = h + kPadding;
-    if (pw > page.pixels.width) return false;
-    if (page.cursorX + pw > page.pixels.width) {
+    const Image& pixels = page.texture->heldPixels();
+    if (pw > pixels.width) return false;
+    if (page.cursorX + pw > pixels.width) {
         page.shelfY += page.shelfHeight;
         page.shelfHeight = 0;
         page.cursorX = 0;
     }
     const int needed = page.shelfY + ph;
-    if (needed > page.pixels.height) {
+    if (needed > pixels.height) {
         if (needed > kMaxPageSide) return false;
         growHeight(page, needed);
     }
@@ -84,20 +91,24 @@ bool GlyphAtlas::place(Page& page, int w, int h, int& x, int& y) {
 void GlyphAtlas::growHeight(Page& page, int minimumHeight) {
     const int height = std::min(kMaxPageSide, nextPowerOfTwo(minimumHeight));
     // Rows are top-down, so the pixels packed so far keep their place and only uv heights
-    // change; uvRect() reads the current size.
-    page.pixels.rgba.resize(static_cast<std::size_t>(page.pixels.width) * height * 4, 0);
-    page.pixels.height = height;
-    page.dirty = true;
+    // change; uvRect() reads the current size. Cleared rows are the same in either order.
+    Image& pixels = page.texture->editPixels();
+    pixels.rgba.resize(static_cast<std::size_t>(pixels.width) * height * 4, 0);
+    pixels.height = height;
+    // Moved pixels are told of at once, so nothing drawn from the old ones is kept.
+    page.texture->pixelsChanged();
+    page.dirty = false;
 }
 
 GlyphAtlas::Page& GlyphAtlas::newPage(int minimumWidth) {
     Page page;
-    page.pixels.width = std::max(pageWidth_, minimumWidth);
-    page.pixels.height = 0;
+    Image empty;
+    empty.width = std::max(pageWidth_, minimumWidth);
+    empty.height = 0;
     page.texture = make<Texture>(
         font_.name() + " " + std::to_string(static_cast<int>(std::lround(font_.pixelSize()))) +
             "px glyphs #" + std::to_string(pages_.size()),
-        Image{});
+        std::move(empty));
     pages_.push_back(std::move(page));
     return pages_.back();
 }
@@ -106,7 +117,7 @@ Texture* GlyphAtlas::page(int index) {
     if (index < 0 || index >= pageCount()) return nullptr;
     Page& page = pages_[index];
     if (page.dirty) {
-        page.texture->replaceImage(page.pixels);
+        page.texture->pixelsChanged();
         page.dirty = false;
     }
     return page.texture.get();
@@ -114,18 +125,18 @@ Texture* GlyphAtlas::page(int index) {
 
 const Image* GlyphAtlas::pagePixels(int index) const {
     if (index < 0 || index >= pageCount()) return nullptr;
-    return &pages_[index].pixels;
+    return &pages_[index].texture->heldPixels();
 }
 
 std::size_t GlyphAtlas::bytes() const {
     std::size_t total = 0;
-    for (const Page& page : pages_) total += page.pixels.rgba.size() + page.texture->bytes();
+    for (const Page& page : pages_) total += page.texture->bytes();
     return total;
 }
 
 Rect GlyphAtlas::uvRect(const AtlasGlyph& glyph) const {
     if (glyph.page < 0 || glyph.page >= pageCount()) return {};
-    const Image& pixels = pages_[glyph.page].pixels;
+    const Image& pixels = pages_[glyph.page].texture->heldPixels();
     const auto w = static_cast<float>(pixels.width), h = static_cast<float>(pixels.height);
     return {glyph.pixels.minX() / w, glyph.pixels.minY() / h, glyph.pixels.size.width / w,
             glyph.pixels.size.height / h};

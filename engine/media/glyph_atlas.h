@@ -22,9 +22,10 @@ struct AtlasGlyph {
 };
 
 // The glyphs of one font at one size, rasterised once and packed in shelves into page
-// textures. Labels look glyphs up every frame; only characters never seen before are drawn.
-// New pixels reach a page's texture when the page is next asked for, so a label that brings
-// many new characters costs one upload per page, not one per glyph.
+// textures, whose pixels are the only copy. Labels look glyphs up every frame; only characters
+// never seen before are drawn. A page's texture is told of new pixels when the page is next
+// asked for, so a label that brings many new characters costs one upload per page, not one per
+// glyph.
 class GlyphAtlas {
   public:
     explicit GlyphAtlas(const Font& font);
@@ -35,18 +36,18 @@ class GlyphAtlas {
     Texture* page(int index);
     // The glyph's rectangle in texture coordinates of its page, as the page is now.
     Rect uvRect(const AtlasGlyph& glyph) const;
-    // The page's pixels as packed so far, for drawing glyphs into pictures of their own. Valid
-    // until the next glyph() call, which may add a page.
+    // The page's pixels as packed so far, for drawing glyphs into pictures of their own: in the
+    // order a renderer may have put them in, so only their alpha (the fourth byte) is to be
+    // read. Valid until the next glyph() call, which may add a page, or the page is drawn.
     const Image* pagePixels(int index) const;
 
-    // Bytes of the pages' pixels, with their textures' copies.
+    // Bytes of the pages' pixels.
     std::size_t bytes() const;
 
     static constexpr int kMaxPageSide = 2048;
 
   private:
     struct Page {
-        Image pixels;
         Ref<Texture> texture;
         int shelfY = 0;
         int shelfHeight = 0;

@@ -180,6 +180,22 @@ void SdlRenderBackend::endFrame() {
     previousTarget_ = nullptr;
 }
 
+SdlRenderBackend::HeldBytes SdlRenderBackend::heldBytes() const {
+    HeldBytes held;
+    for (const auto& [texture, picture] : uploads_->pictures) {
+        int w = 0, h = 0;
+        if (picture->upload &&
+            SDL_QueryTexture(picture->upload.get(), nullptr, nullptr, &w, &h) == 0)
+            held.uploads += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        // A surface over the picture's own pixels holds none of its own.
+        if (picture->pixels && (picture->pixels->flags & SDL_PREALLOC) == 0)
+            held.pixels += static_cast<std::size_t>(picture->pixels->pitch) *
+                           static_cast<std::size_t>(picture->pixels->h);
+    }
+    held.scaled = uploads_->scaledBytes;
+    return held;
+}
+
 SdlRenderBackend::Picture& SdlRenderBackend::pictureFor(const engine::Texture& constTexture) {
     // The handle fields of a texture belong to the render backend, even on a const texture.
     auto& texture = const_cast<engine::Texture&>(constTexture);
@@ -195,20 +211,28 @@ SdlRenderBackend::Picture& SdlRenderBackend::pictureFor(const engine::Texture& c
     return *picture;
 }
 
-SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& texture) {
+SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& constTexture) {
+    auto& texture = const_cast<engine::Texture&>(constTexture);
+    const int w = texture.width(), h = texture.height();
+    if (w <= 0 || h <= 0 ||
+        texture.heldPixels().rgba.size() <
+            static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
+        return nullptr;
+    // Stored in the renderer's own layout, so drawing takes SDL's fast blitters: the picture's
+    // own pixels, put in that order in place before the record is looked at (reordered, the
+    // texture has the record dropped).
+    const std::uint8_t* pixels = texture.pixelsIn(engine::PixelOrder::Bgra);
     Picture& picture = pictureFor(texture);
     if (picture.upload && picture.uploadVersion == texture.version()) return picture.upload.get();
 
-    const engine::Image& image = texture.image();
-    if (image.width <= 0 || image.height <= 0) return nullptr;
     if (picture.upload) {
-        int w = 0, h = 0;
-        SDL_QueryTexture(picture.upload.get(), nullptr, nullptr, &w, &h);
-        if (w != image.width || h != image.height) picture.upload.reset();
+        int uw = 0, uh = 0;
+        SDL_QueryTexture(picture.upload.get(), nullptr, nullptr, &uw, &uh);
+        if (uw != w || uh != h) picture.upload.reset();
     }
     if (!picture.upload) {
-        picture.upload.reset(SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC,
-                                               image.width, image.height));
+        picture.upload.reset(
+            SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, w, h));
         if (!picture.upload) {
             engine::log::warnOnce("render", texture.name(),
                                   "cannot upload \"" + texture.name() + "\": " + SDL_GetError());
@@ -216,16 +240,7 @@ SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& texture) {
         }
         SDL_SetTextureBlendMode(picture.upload.get(), SDL_BLENDMODE_BLEND);
     }
-    // Stored in the renderer's own layout, so drawing takes SDL's fast blitters: from the
-    // pixels kept for drawing straight, where there are such, else converted here.
-    if (SDL_Surface* pixels = softwareSurface_ ? sourceSurfaceFor(texture) : nullptr) {
-        SDL_UpdateTexture(picture.upload.get(), nullptr, pixels->pixels, pixels->pitch);
-    } else {
-        uploadScratch_.resize(image.rgba.size());
-        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                          image.width * 4, kPixelFormat, uploadScratch_.data(), image.width * 4);
-        SDL_UpdateTexture(picture.upload.get(), nullptr, uploadScratch_.data(), image.width * 4);
-    }
+    SDL_UpdateTexture(picture.upload.get(), nullptr, pixels, w * 4);
     picture.uploadVersion = texture.version();
     return picture.upload.get();
 }

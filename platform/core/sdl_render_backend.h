@@ -77,6 +77,16 @@ class SdlRenderBackend : public engine::RenderBackend {
     // A target of its own on the same renderer, for render textures.
     std::unique_ptr<engine::OffscreenTarget> makeOffscreenTarget(int width, int height);
 
+    // Bytes of pixels the backends on this renderer hold beside the engine's pictures: uploads
+    // for SDL's drawing, copies of whole pictures in the renderer's layout (none while a
+    // picture's own pixels can be put in that order), copies of parts scaled once.
+    struct HeldBytes {
+        std::size_t uploads = 0;
+        std::size_t pixels = 0;
+        std::size_t scaled = 0;
+    };
+    HeldBytes heldBytes() const;
+
     struct Uploads;
 
   private:
@@ -90,7 +100,8 @@ class SdlRenderBackend : public engine::RenderBackend {
     // Draws a quad that lies on the pixel grid's axes (a fill without a texture) straight, or
     // as SDL's copy or fill, its fastest paths.
     void drawScreenAlignedQuad(const engine::Texture* texture, const SDL_Vertex* quad);
-    // The picture's pixels in the renderer's layout, made on first need.
+    // The picture's pixels in the renderer's layout: its own, reordered in place, under a
+    // surface made on first need.
     SDL_Surface* sourceSurfaceFor(const engine::Texture& texture);
     // Draws a part of a picture, tinted and faded by `colour`, at a place in pixels straight
     // into the software surface with the pixels SDL's copy would give there: copied, or blended
@@ -153,7 +164,6 @@ class SdlRenderBackend : public engine::RenderBackend {
     engine::Image targetPixels_;
     std::vector<int> scratchIndices_;
     std::vector<unsigned char> scratchVertices_;
-    std::vector<unsigned char> uploadScratch_;
     std::vector<SDL_Vertex> pendingVertices_;
     std::vector<int> pendingIndices_;
 };

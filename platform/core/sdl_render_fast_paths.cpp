@@ -48,45 +48,35 @@ bool everyPixelOpaque(const engine::Image& image, int x, int y, int w, int h) {
     }
     return true;
 }
-// A surface in the renderer's layout whose pixels are not cleared first, as SDL's own are:
-// they are all written next. Its pixels are aligned as SDL aligns its own (copies between
-// pictures and the frame run at half speed or worse when the two are not aligned alike), and
-// freed with the surface.
-SDL_Surface* unclearedSurface(int w, int h) {
-    void* pixels = SDL_SIMDAlloc(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    if (!pixels) return nullptr;
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, kPixelFormat);
-    if (!surface) {
-        SDL_SIMDFree(pixels);
-        return nullptr;
-    }
-    surface->flags = (surface->flags & ~static_cast<Uint32>(SDL_PREALLOC)) | SDL_SIMD_ALIGNED;
-    return surface;
-}
-
 }  // namespace
 
-SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& texture) {
+SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& constTexture) {
+    // The picture's own pixels, put in the renderer's order in place: no copy of them is kept.
+    auto& texture = const_cast<engine::Texture&>(constTexture);
+    const int w = texture.width(), h = texture.height();
+    if (w <= 0 || h <= 0 ||
+        texture.heldPixels().rgba.size() <
+            static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
+        return nullptr;
+    // Put in order before the record is looked at: reordered, the texture has the record of
+    // what was made from the other order dropped.
+    std::uint8_t* pixels = texture.pixelsIn(engine::PixelOrder::Bgra);
     Picture& picture = pictureFor(texture);
-    if (picture.pixels && picture.pixelsVersion == texture.version()) return picture.pixels.get();
-    // Changed pixels: what was made from the old ones goes, drawn first where it is still to
-    // be drawn.
-    uploads_->settle();
-    uploads_->forgetScaledCopiesOf(&texture);
-    picture.alphaRuns.clear();
-    const engine::Image& image = texture.image();
-    if (picture.pixels && (picture.pixels->w != image.width || picture.pixels->h != image.height))
+    if (picture.pixelsVersion != texture.version()) {
+        // Changed pixels: what was made from the old ones goes, drawn first where it is still
+        // to be drawn.
+        uploads_->settle();
+        uploads_->forgetScaledCopiesOf(&texture);
+        picture.alphaRuns.clear();
         picture.pixels.reset();
-    if (image.width <= 0 || image.height <= 0) return nullptr;
-    if (!picture.pixels) picture.pixels.reset(unclearedSurface(image.width, image.height));
+    }
+    if (picture.pixels &&
+        (picture.pixels->pixels != pixels || picture.pixels->w != w || picture.pixels->h != h))
+        picture.pixels.reset();
+    if (!picture.pixels)
+        picture.pixels.reset(
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, kPixelFormat));
     if (!picture.pixels) return nullptr;
-    // Converted as the upload is, so both hold the same pixels.
-    for (int y = 0; y < image.height; ++y)
-        swapRedAndBlue(image.rgba.data() + static_cast<std::size_t>(image.width) * 4 * y,
-                       static_cast<unsigned char*>(picture.pixels->pixels) +
-                           static_cast<std::size_t>(picture.pixels->pitch) * y,
-                       static_cast<std::size_t>(image.width));
     picture.pixelsVersion = texture.version();
     return picture.pixels.get();
 }
@@ -95,8 +85,8 @@ bool SdlRenderBackend::drawStraight(const engine::Texture& texture, const SDL_Re
                                     const SDL_FRect& dst, const SDL_Color& colour, bool blend) {
     if (!drawStraight_) return false;
     // SDL cuts a part that reaches past the picture before it scales, which changes the scale.
-    const engine::Image& image = texture.image();
-    if (part.x < 0 || part.y < 0 || part.x + part.w > image.width || part.y + part.h > image.height)
+    if (part.x < 0 || part.y < 0 || part.x + part.w > texture.width() ||
+        part.y + part.h > texture.height())
         return false;
     // Placed as SDL places a copy: corner and size cut to whole pixels, then scaled when the
     // size is not the part's.
@@ -299,7 +289,8 @@ bool SdlRenderBackend::fillStraight(const SDL_FRect& rect, Color4 color, bool cl
 bool SdlRenderBackend::isOpaquePicture(const engine::Texture& texture) {
     Picture& picture = pictureFor(texture);
     if (picture.factsVersion != texture.version()) {
-        const engine::Image& image = texture.image();
+        // Alpha is the fourth byte in either order.
+        const engine::Image& image = texture.heldPixels();
         picture.factsVersion = texture.version();
         picture.opaque = everyPixelOpaque(image, 0, 0, image.width, image.height);
         picture.opaqueParts.clear();
@@ -312,7 +303,7 @@ bool SdlRenderBackend::isOpaquePart(const engine::Texture& texture, const SDL_Re
     auto& parts = pictureFor(texture).opaqueParts;
     const std::uint64_t key = packedRect(part);
     if (auto it = parts.find(key); it != parts.end()) return it->second;
-    const bool opaque = everyPixelOpaque(texture.image(), part.x, part.y, part.w, part.h);
+    const bool opaque = everyPixelOpaque(texture.heldPixels(), part.x, part.y, part.w, part.h);
     parts.emplace(key, opaque);
     return opaque;
 }

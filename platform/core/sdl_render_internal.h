@@ -48,9 +48,9 @@ inline std::uint64_t packedRect(const SDL_Rect& r) {
 
 namespace platform {
 
-// One picture: its upload, for SDL's own drawing, and its pixels in the renderer's layout,
-// for drawing straight into the software surface, each made on first need and again when
-// the pixels change (by version); and what is known of its transparency.
+// One picture: its upload, for SDL's own drawing, and a surface over its own pixels in the
+// renderer's layout, for drawing straight into the software surface, each made on first need
+// and again when the pixels change (by version); and what is known of its transparency.
 struct SdlRenderBackend::Picture {
     TextureHandle upload;
     unsigned uploadVersion = 0;
