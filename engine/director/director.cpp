@@ -105,6 +105,9 @@ void Director::mainLoop(float dt) {
     if (sceneRetired_) {
         sceneRetired_ = false;
         memoryBudget().trim();
+    } else if (frames_ % kBudgetCheckFrames == 0) {
+        // Within a screen too, a dialog or page closed leaves pictures nothing shows.
+        memoryBudget().trimIfOver();
     }
     if (pending_) swapInPending();
     if (!paused_) {

@@ -131,6 +131,8 @@ class Director {
     bool paused_ = false;
     double interval_ = 1.0 / 60;
     unsigned long long frames_ = 0;
+    // How often the memory budget is looked at between screens: about once a second.
+    static constexpr unsigned kBudgetCheckFrames = 60;
     // A scene went since the last frame: the caches give back what only it showed.
     bool sceneRetired_ = false;
 };

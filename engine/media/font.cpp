@@ -18,6 +18,10 @@ GlyphAtlas& Font::glyphAtlas() {
     return *atlas_;
 }
 
+unsigned long long Font::glyphAtlasUses() {
+    return atlasUses;
+}
+
 std::size_t Font::glyphAtlasBytes() const {
     return atlas_ ? atlas_->bytes() : 0;
 }

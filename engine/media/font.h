@@ -50,6 +50,8 @@ class Font : public RefCounted {
     // every font).
     std::size_t glyphAtlasBytes() const;
     unsigned long long glyphAtlasLastUse() const { return atlasLastUse_; }
+    // The count every font's glyphAtlas() advances.
+    static unsigned long long glyphAtlasUses();
     // Forgets every glyph drawn: they are drawn again when next needed. Not while a frame is
     // drawn, which may hold its pages.
     void releaseGlyphAtlas();

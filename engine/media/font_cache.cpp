@@ -142,13 +142,23 @@ std::size_t FontCache::heldBytes() const {
 }
 
 std::size_t FontCache::release(std::size_t bytes) {
+    return releaseUsedBy(bytes, Font::glyphAtlasUses());
+}
+
+std::size_t FontCache::releaseIdle(std::size_t bytes) {
+    const unsigned long long before = usesAtIdleCheck_;
+    usesAtIdleCheck_ = Font::glyphAtlasUses();
+    return releaseUsedBy(bytes, before);
+}
+
+std::size_t FontCache::releaseUsedBy(std::size_t bytes, unsigned long long lastUse) {
     std::vector<Font*> fonts = this->fonts();
     std::sort(fonts.begin(), fonts.end(), [](const Font* a, const Font* b) {
         return a->glyphAtlasLastUse() < b->glyphAtlasLastUse();
     });
     std::size_t released = 0;
     for (Font* font : fonts) {
-        if (released >= bytes) break;
+        if (released >= bytes || font->glyphAtlasLastUse() > lastUse) break;
         const std::size_t held = font->glyphAtlasBytes();
         if (held == 0) continue;
         font->releaseGlyphAtlas();

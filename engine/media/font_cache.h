@@ -33,6 +33,8 @@ class FontCache : public BudgetedCache {
     // The glyph atlases of the fonts opened.
     std::size_t heldBytes() const override;
     std::size_t release(std::size_t bytes) override;
+    // Only atlases no label has asked for since the last call.
+    std::size_t releaseIdle(std::size_t bytes) override;
 
     static constexpr const char* kAliasTable = "fonts/fonts.plist";
 
@@ -40,6 +42,8 @@ class FontCache : public BudgetedCache {
     // The asset path the name resolves to; "" for the built-in font.
     std::string resolve(const std::string& fontName);
     Ref<Font> open(const std::string& assetPath, int pixelSize);
+    // Lets go of atlases last asked for at or before `lastUse`, least recently used first.
+    std::size_t releaseUsedBy(std::size_t bytes, unsigned long long lastUse);
     // Each font once, though several names lead to it.
     std::vector<Font*> fonts() const;
 
@@ -47,6 +51,7 @@ class FontCache : public BudgetedCache {
     std::vector<std::pair<std::string, std::string>> aliases_;
     std::unordered_map<std::string, Ref<Font>> byRequest_;
     std::unordered_map<std::string, Ref<Font>> byFile_;
+    unsigned long long usesAtIdleCheck_ = 0;
 };
 
 FontCache& fontCache();

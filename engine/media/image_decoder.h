@@ -14,6 +14,8 @@ class ImageDecoder {
   public:
     virtual ~ImageDecoder() = default;
     virtual std::optional<Image> decode(const std::vector<unsigned char>& bytes) = 0;
+    // The size the file's header declares, read without decoding; false where it cannot tell.
+    virtual bool declaredSize(const std::vector<unsigned char>&, int&, int&) { return false; }
     virtual bool writePng(const Image& image, const std::string& path) = 0;
 };
 

@@ -17,6 +17,9 @@ class BudgetedCache {
     // there is as much; returns the bytes let go of. A cache that only pins pictures another
     // cache holds (a sheet's frames) unpins them and returns 0.
     virtual std::size_t release(std::size_t bytes) = 0;
+    // As release(), but only what has not been used since the last call either: asked while a
+    // screen is up, it keeps what that screen still draws from.
+    virtual std::size_t releaseIdle(std::size_t bytes) { return release(bytes); }
     // Has the render backend free its copies of what the cache keeps and nobody shows: they
     // cost as much again as the pictures themselves. Called at every trim, within the limit too.
     virtual void releaseIdleCopies() {}
@@ -31,6 +34,8 @@ class MemoryBudget {
     // About the largest screen's pictures (a board's sheet, background and finish dialog come
     // to some 30 MB): what screens no longer shown keep past that goes, the oldest first.
     static constexpr std::size_t kDefaultLimit = std::size_t{32} << 20;
+    // Blocks at least this large are mapped one by one (glibc).
+    static constexpr int kOwnMappingBytes = 1 << 20;
 
     // The sprite frames, the pictures and the glyph atlases, in that order: frames unpin
     // sheets before the picture cache looks for what it can let go of.
@@ -49,8 +54,17 @@ class MemoryBudget {
     // its copies of what they keep unshown; returns the bytes let go of. What is shown is kept
     // even when it alone passes the limit.
     std::size_t trim();
+    // Only past the limit, and without the render backend's copies: cheap enough to ask often
+    // (what is held is summed, nothing is looked through while within the limit).
+    std::size_t trimIfOver();
+    // Before a picture of `bytes` joins a cache: what nobody shows goes first as far as needed
+    // to keep the limit with it, so a screen being built never holds the last screens'
+    // pictures beside its own.
+    void makeRoomFor(std::size_t bytes);
 
   private:
+    std::size_t releasePastLimit(std::size_t coming, bool idleOnly);
+
     std::vector<BudgetedCache*> caches_;
     std::size_t limit_ = kDefaultLimit;
 };

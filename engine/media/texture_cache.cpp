@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/media/asset_limits.h"
 #include "engine/media/image_decoder.h"
 #include "engine/store/files.h"
 
@@ -39,7 +40,15 @@ Ref<Texture> TextureCache::get(std::string_view assetName) {
     if (!bytes) {
         log::warnOnce("texture", name, "missing picture \"" + name + "\", drawing a placeholder");
     } else if (ImageDecoder* decoder = imageDecoder()) {
+        // Room is made before the pixels are decoded where the file tells their size, so the
+        // pictures that go and the one that comes are never held together.
+        int width = 0, height = 0;
+        const bool sized = decoder->declaredSize(*bytes, width, height) && width > 0 &&
+                           height > 0 && width <= limits::kMostPictureSide &&
+                           height <= limits::kMostPictureSide;
+        if (sized) memoryBudget().makeRoomFor(std::size_t{4} * width * height);
         if (auto image = decoder->decode(*bytes)) {
+            if (!sized) memoryBudget().makeRoomFor(image->rgba.size());
             texture = make<Texture>(name, std::move(*image));
         } else {
             log::warnOnce("texture", name,

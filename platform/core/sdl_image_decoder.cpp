@@ -34,7 +34,7 @@ unsigned be(const std::vector<unsigned char>& b, std::size_t at, int n) {
 
 // The size a PNG or JPEG header declares, read before anything is decoded; false when the
 // header cannot be found.
-bool declaredSize(const std::vector<unsigned char>& b, long long& w, long long& h) {
+bool headerSize(const std::vector<unsigned char>& b, long long& w, long long& h) {
     if (b.size() >= 24 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
         w = be(b, 16, 4);
         h = be(b, 20, 4);
@@ -70,7 +70,7 @@ std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned 
     // A picture larger than the game draws is not decoded at all: a small file may declare
     // gigabytes of pixels.
     long long w = 0, h = 0;
-    if (declaredSize(bytes, w, h) &&
+    if (headerSize(bytes, w, h) &&
         (w <= 0 || h <= 0 || w > engine::limits::kMostPictureSide ||
          h > engine::limits::kMostPictureSide || w * h > engine::limits::kMostPicturePixels))
         return std::nullopt;
@@ -130,6 +130,17 @@ std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned 
     }
     SDL_UnlockSurface(rgba.get());
     return image;
+}
+
+bool SdlImageDecoder::declaredSize(const std::vector<unsigned char>& bytes, int& width,
+                                   int& height) {
+    long long w = 0, h = 0;
+    if (!headerSize(bytes, w, h) || w <= 0 || h <= 0 || w > engine::limits::kMostPictureSide ||
+        h > engine::limits::kMostPictureSide)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
 }
 
 bool SdlImageDecoder::writePng(const engine::Image& image, const std::string& path) {

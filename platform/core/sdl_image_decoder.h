@@ -10,6 +10,7 @@ class SdlImageDecoder : public engine::ImageDecoder {
     SdlImageDecoder();
     ~SdlImageDecoder() override;
     std::optional<engine::Image> decode(const std::vector<unsigned char>& bytes) override;
+    bool declaredSize(const std::vector<unsigned char>& bytes, int& width, int& height) override;
     bool writePng(const engine::Image& image, const std::string& path) override;
 
   private:

@@ -169,7 +169,10 @@ void SdlRenderBackend::endFrame() {
     drawKept();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clips_.clear();
-    if (!target_) return;
+    if (!target_) {
+        if (++uploads_->frames % 60 == 0) uploads_->forgetIdleUploads();
+        return;
+    }
     targetPixels_.width = mapping_.outputWidth;
     targetPixels_.height = mapping_.outputHeight;
     targetPixels_.rgba.assign(
@@ -223,6 +226,7 @@ SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& constTexture) {
     // texture has the record dropped).
     const std::uint8_t* pixels = texture.pixelsIn(engine::PixelOrder::Bgra);
     Picture& picture = pictureFor(texture);
+    picture.uploadUsed = uploads_->frames;
     if (picture.upload && picture.uploadVersion == texture.version()) return picture.upload.get();
 
     if (picture.upload) {

@@ -54,6 +54,7 @@ namespace platform {
 struct SdlRenderBackend::Picture {
     TextureHandle upload;
     unsigned uploadVersion = 0;
+    unsigned long long uploadUsed = 0;  // the frame SDL last drew from the upload
     SurfaceHandle pixels;
     unsigned pixelsVersion = 0;
     unsigned factsVersion = 0;
@@ -74,6 +75,8 @@ struct SdlRenderBackend::Uploads {
 
     // Each engine texture's record, owned here; the texture's backend handle points at it.
     std::unordered_map<engine::Texture*, std::unique_ptr<Picture>> pictures;
+    // Frames drawn to the renderer's own output.
+    unsigned long long frames = 0;
 
     ~Uploads() {
         // The surface may be gone by now: what was never drawn is dropped.
@@ -137,6 +140,16 @@ struct SdlRenderBackend::Uploads {
             s = scaledCopies.erase(s);
         }
         std::erase_if(askedOnce, [&](const CopyKey& k) { return k.texture == texture; });
+    }
+
+    // SDL's drawing takes most pictures from an upload only now and then (a dialog scaled as it
+    // opens, a picture turned for a moment); an upload it has not drawn from for a while goes,
+    // and is made again from the picture's pixels if it is needed again.
+    static constexpr unsigned long long kUploadIdleFrames = 120;
+    void forgetIdleUploads() {
+        for (auto& [texture, picture] : pictures)
+            if (picture->upload && frames - picture->uploadUsed > kUploadIdleFrames)
+                picture->upload.reset();
     }
 
     // Drops what a picture held, when it goes.

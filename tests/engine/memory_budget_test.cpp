@@ -25,15 +25,20 @@ using namespace engine;
 
 namespace {
 
-// Stands in for the platform's decoder: a file "W H" is a W x H picture; counts decodes.
+// Stands in for the platform's decoder: a file "W H" is a W x H picture; counts decodes and
+// notes the bytes of pictures alive at the last one.
 class SizeDecoder : public ImageDecoder {
   public:
-    explicit SizeDecoder(int& decodes) : decodes_(decodes) {}
+    SizeDecoder(int& decodes, std::size_t& aliveAtDecode)
+        : decodes_(decodes), aliveAtDecode_(aliveAtDecode) {}
+    bool declaredSize(const std::vector<unsigned char>& bytes, int& w, int& h) override {
+        return std::sscanf(std::string(bytes.begin(), bytes.end()).c_str(), "%d %d", &w, &h) == 2;
+    }
     std::optional<Image> decode(const std::vector<unsigned char>& bytes) override {
         int w = 0, h = 0;
-        if (std::sscanf(std::string(bytes.begin(), bytes.end()).c_str(), "%d %d", &w, &h) != 2)
-            return std::nullopt;
+        if (!declaredSize(bytes, w, h)) return std::nullopt;
         ++decodes_;
+        aliveAtDecode_ = Texture::liveBytes();
         Image image;
         image.width = w;
         image.height = h;
@@ -44,6 +49,7 @@ class SizeDecoder : public ImageDecoder {
 
   private:
     int& decodes_;
+    std::size_t& aliveAtDecode_;
 };
 
 constexpr std::size_t kMB = std::size_t{1} << 20;
@@ -53,7 +59,7 @@ class MemoryBudgetTest : public ::testing::Test {
     void SetUp() override {
         savedRoot_ = files().assetsRoot();
         files().setAssetsRoot(dir_.file("assets"));
-        setImageDecoder(std::make_unique<SizeDecoder>(decodes_));
+        setImageDecoder(std::make_unique<SizeDecoder>(decodes_, aliveAtDecode_));
         clearCaches();
         Director::get().reset();
     }
@@ -90,6 +96,7 @@ class MemoryBudgetTest : public ::testing::Test {
     test_support::TempDir dir_;
     std::string savedRoot_;
     int decodes_ = 0;
+    std::size_t aliveAtDecode_ = 0;
 };
 
 TEST_F(MemoryBudgetTest, AScreenGonePastTheLimitLetsGoOfItsPicturesButNeverOfWhatIsShown) {
@@ -112,6 +119,34 @@ TEST_F(MemoryBudgetTest, AScreenGonePastTheLimitLetsGoOfItsPicturesButNeverOfWha
     show(screen({"first.png", "shared.png"}));
     EXPECT_EQ(decodes_, 4);
     EXPECT_TRUE(textureCache().holds(shared));
+}
+
+TEST_F(MemoryBudgetTest, APictureComingPastTheLimitIsDecodedOnlyOnceTheIdleOnesAreGone) {
+    picture("old.png", 1024);     // 4 MB
+    picture("shown.png", 512);    // 1 MB
+    picture("coming.png", 1024);  // 4 MB
+    memoryBudget().setLimit(6 * kMB);
+    textureCache().get("old.png");
+    Ref<Texture> shown = textureCache().get("shown.png");
+    textureCache().get("coming.png");
+    EXPECT_FALSE(textureCache().contains("old.png"));
+    EXPECT_EQ(aliveAtDecode_, 1 * kMB) << "only the shown picture was alive beside the new one";
+    EXPECT_EQ(textureCache().heldBytes(), 5 * kMB);
+}
+
+TEST_F(MemoryBudgetTest, WithinAScreenAPictureNoLongerShownGoesOnceTheLimitIsPassed) {
+    picture("page1.png", 1024);
+    picture("page2.png", 1024);
+    memoryBudget().setLimit(6 * kMB);
+    Ref<Scene> scene = screen({"page1.png"});
+    show(scene);
+    // A dialog turns its page: the second picture is shown while the first still is.
+    scene->addChild(Sprite::create("page2.png"));
+    EXPECT_TRUE(textureCache().contains("page1.png"));
+    scene->removeChild(scene->children()[0].get());
+    for (int i = 0; i < 60; ++i) Director::get().mainLoop(1.0f / 60);
+    EXPECT_FALSE(textureCache().contains("page1.png"));
+    EXPECT_TRUE(textureCache().contains("page2.png"));
 }
 
 // Stands in for the render backend's record of a picture (its upload and copies).

@@ -62,6 +62,13 @@ TEST(RenderMemory, APictureDrawnIsHeldOnceAndReadsBackInTheEnginesOrder) {
     EXPECT_EQ(backend.heldBytes().uploads, picture->bytes());
     EXPECT_EQ(backend.heldBytes().pixels, 0u);
     EXPECT_EQ(picture->heldPixels().rgba.data(), pixels);
+
+    // Drawn straight again, the upload goes after a while and comes back when it is needed.
+    flipped->setFlippedX(false);
+    for (int frame = 0; frame < 200; ++frame) run.capture();
+    EXPECT_EQ(backend.heldBytes().uploads, 0u);
+    flipped->setFlippedX(true);
+    EXPECT_TRUE(near(designPixel(run.capture(), {260, 400}), kBlue));
 }
 
 // Glyphs as solid squares of one colour, so the order their pixels are held in shows.
