@@ -1,27 +1,39 @@
 #include "platform/core/sdl_image_decoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 #include <utility>
 
 #include "engine/core/log.h"
 #include "engine/media/asset_limits.h"
+#include "platform/core/image_library.h"
 #include "platform/core/pixel_layout.h"
 #include "platform/core/png_reader.h"
 #include "platform/core/sdl_handles.h"
 
 namespace platform {
 
-SdlImageDecoder::SdlImageDecoder() {
-    int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
-    started_ = (IMG_Init(wanted) & wanted) != 0;
-    if (!started_) engine::log::warn("image", std::string("SDL_image: ") + IMG_GetError());
-}
+SdlImageDecoder::SdlImageDecoder() = default;
 
 SdlImageDecoder::~SdlImageDecoder() {
-    if (started_) IMG_Quit();
+    if (started_) library_->quit();
+}
+
+const ImageLibrary* SdlImageDecoder::library() {
+    if (asked_) return library_;
+    asked_ = true;
+    std::string why;
+    library_ = imageLibrary(why);
+    if (!library_) {
+        engine::log::warn("image", "SDL_image cannot be opened (" + why +
+                                       "); only plain PNGs are read and no picture is written");
+        return nullptr;
+    }
+    const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
+    started_ = (library_->init(wanted) & wanted) != 0;
+    if (!started_) engine::log::warn("image", std::string("SDL_image: ") + IMG_GetError());
+    return library_;
 }
 
 namespace {
@@ -86,9 +98,11 @@ std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned 
             break;
     }
 #endif
+    const ImageLibrary* sdlImage = library();
+    if (!sdlImage) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return std::nullopt;
-    SurfaceHandle loaded(IMG_Load_RW(rw, 1));
+    SurfaceHandle loaded(sdlImage->loadRw(rw, 1));
     if (!loaded) return std::nullopt;
     // A solid picture (a JPEG, or a PNG of another kind) gains its alpha in one pass.
     if (loaded->format->format == SDL_PIXELFORMAT_RGB24 && loaded->w > 0 && loaded->h > 0) {
@@ -147,12 +161,14 @@ bool SdlImageDecoder::writePng(const engine::Image& image, const std::string& pa
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4)
         return false;
+    const ImageLibrary* sdlImage = library();
+    if (!sdlImage) return false;
     // SDL only reads the pixels here, so dropping const is safe.
     SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
         image.width * 4, SDL_PIXELFORMAT_RGBA32));
     if (!surface) return false;
-    bool ok = IMG_SavePNG(surface.get(), path.c_str()) == 0;
+    bool ok = sdlImage->savePng(surface.get(), path.c_str()) == 0;
     if (!ok) engine::log::warn("image", "cannot write " + path + ": " + IMG_GetError());
     return ok;
 }

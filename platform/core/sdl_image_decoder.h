@@ -4,7 +4,10 @@
 
 namespace platform {
 
-// Decodes PNG and JPEG with SDL_image into RGBA rows top-down, and writes PNG files.
+struct ImageLibrary;
+
+// Decodes PNG and JPEG into RGBA rows top-down (the plain PNGs itself, the others with
+// SDL_image), and writes PNG files with SDL_image.
 class SdlImageDecoder : public engine::ImageDecoder {
   public:
     SdlImageDecoder();
@@ -14,7 +17,12 @@ class SdlImageDecoder : public engine::ImageDecoder {
     bool writePng(const engine::Image& image, const std::string& path) override;
 
   private:
+    // SDL_image, opened and started at the first picture that needs it; null when it cannot be.
+    const ImageLibrary* library();
+
+    bool asked_ = false;
     bool started_ = false;
+    const ImageLibrary* library_ = nullptr;
 };
 
 }  // namespace platform

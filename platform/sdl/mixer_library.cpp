@@ -1,10 +1,8 @@
 #include "platform/sdl/mixer_library.h"
 
 #ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
+#include "platform/core/shared_library.h"
 #endif
-
-#include <type_traits>
 
 namespace platform {
 
@@ -20,45 +18,31 @@ const MixerLibrary* openMixerLibrary(std::string&) {
     return &linked;
 }
 #else
-// The name SDL2_mixer's library has carried through every 2.x release.
-constexpr const char* kLibraryName = "libSDL2_mixer-2.0.so.0";
-
 const MixerLibrary* openMixerLibrary(std::string& why) {
-    // Never closed: the mixer's threads and callbacks may run until the process ends.
-    void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* error = dlerror();
-        why = error ? error : std::string(kLibraryName) + " does not open";
-        return nullptr;
-    }
+    // The name SDL2_mixer's library has carried through every 2.x release.
+    static SharedLibrary library("libSDL2_mixer-2.0.so.0");
     static MixerLibrary table;
-    bool complete = true;
-    auto find = [&](auto& call, const char* name) {
-        void* found = dlsym(library, name);
-        if (!found && complete) why = std::string(kLibraryName) + " has no " + name;
-        complete = complete && found;
-        call = reinterpret_cast<std::remove_reference_t<decltype(call)> >(found);
-    };
-    find(table.openAudio, "Mix_OpenAudio");
-    find(table.closeAudio, "Mix_CloseAudio");
-    find(table.init, "Mix_Init");
-    find(table.quit, "Mix_Quit");
-    find(table.allocateChannels, "Mix_AllocateChannels");
-    find(table.loadWavRw, "Mix_LoadWAV_RW");
-    find(table.loadMusicRw, "Mix_LoadMUS_RW");
-    find(table.freeChunk, "Mix_FreeChunk");
-    find(table.freeMusic, "Mix_FreeMusic");
-    find(table.playChannel, "Mix_PlayChannel");
-    find(table.haltChannel, "Mix_HaltChannel");
-    find(table.volume, "Mix_Volume");
-    find(table.setPanning, "Mix_SetPanning");
-    find(table.playMusic, "Mix_PlayMusic");
-    find(table.haltMusic, "Mix_HaltMusic");
-    find(table.pauseMusic, "Mix_PauseMusic");
-    find(table.resumeMusic, "Mix_ResumeMusic");
-    find(table.playingMusic, "Mix_PlayingMusic");
-    find(table.pausedMusic, "Mix_PausedMusic");
-    return complete ? &table : nullptr;
+    library.find(table.openAudio, "Mix_OpenAudio");
+    library.find(table.closeAudio, "Mix_CloseAudio");
+    library.find(table.init, "Mix_Init");
+    library.find(table.quit, "Mix_Quit");
+    library.find(table.allocateChannels, "Mix_AllocateChannels");
+    library.find(table.loadWavRw, "Mix_LoadWAV_RW");
+    library.find(table.loadMusicRw, "Mix_LoadMUS_RW");
+    library.find(table.freeChunk, "Mix_FreeChunk");
+    library.find(table.freeMusic, "Mix_FreeMusic");
+    library.find(table.playChannel, "Mix_PlayChannel");
+    library.find(table.haltChannel, "Mix_HaltChannel");
+    library.find(table.volume, "Mix_Volume");
+    library.find(table.setPanning, "Mix_SetPanning");
+    library.find(table.playMusic, "Mix_PlayMusic");
+    library.find(table.haltMusic, "Mix_HaltMusic");
+    library.find(table.pauseMusic, "Mix_PauseMusic");
+    library.find(table.resumeMusic, "Mix_ResumeMusic");
+    library.find(table.playingMusic, "Mix_PlayingMusic");
+    library.find(table.pausedMusic, "Mix_PausedMusic");
+    why = library.why();
+    return library.complete() ? &table : nullptr;
 }
 #endif
 
