@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/media/asset_limits.h"
+#include "platform/core/fresh_pages.h"
 #include "platform/core/pixel_layout.h"
 
 namespace platform {
@@ -171,7 +172,10 @@ PlainPng readPlainPng(const std::vector<unsigned char>& bytes, engine::Image& ou
     engine::Image image;
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
-    image.rgba.resize(std::max(pictureSize, filteredSize));
+    const std::size_t held = std::max(pictureSize, filteredSize);
+    image.rgba.reserve(held);
+    prefaultForWriting(image.rgba.data(), held);
+    image.rgba.resize(held);
     unsigned char* const pixels = image.rgba.data();
     unsigned char* const filtered = pixels + (image.rgba.size() - filteredSize);
     std::size_t inflated = 0;

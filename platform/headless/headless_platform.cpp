@@ -10,6 +10,7 @@
 #include "engine/media/image_decoder.h"
 #include "engine/scene/render_texture.h"
 #include "platform/core/engine_services.h"
+#include "platform/core/fresh_pages.h"
 #include "platform/core/sdl_render_backend.h"
 
 namespace platform {
@@ -21,8 +22,14 @@ HeadlessPlatform::HeadlessPlatform(PlatformConfig config) : config_(std::move(co
         engine::log::error("headless", "no design size to draw at");
         return;
     }
-    // The renderer's own layout; pictures are converted to RGBA when they are read back.
-    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    // The renderer's own layout; pictures are converted to RGBA when they are read back. The
+    // pixels start cleared, as SDL's own would, their pages mapped at once.
+    const std::size_t pitch = static_cast<std::size_t>(width) * 4;
+    framePixels_ = std::make_unique<ZeroedPages>(pitch * static_cast<std::size_t>(height));
+    if (framePixels_->data())
+        surface_.reset(SDL_CreateRGBSurfaceWithFormatFrom(framePixels_->data(), width, height, 32,
+                                                          static_cast<int>(pitch),
+                                                          SDL_PIXELFORMAT_ARGB8888));
     if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
     if (!renderer_) {
         engine::log::error("headless", std::string("no software renderer: ") + SDL_GetError());

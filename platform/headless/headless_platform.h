@@ -13,6 +13,7 @@
 namespace platform {
 
 class SdlRenderBackend;
+class ZeroedPages;
 
 // Runs an application without a window: exact 1/60 s frames of virtual time, input injected
 // in design coordinates, drawing into a software surface of the design size on demand, recorded
@@ -49,6 +50,7 @@ class HeadlessPlatform : public DriverTarget {
   private:
     PlatformConfig config_;
     std::unique_ptr<engine::Application> app_;
+    std::unique_ptr<ZeroedPages> framePixels_;  // outlives the surface drawn into it
     SurfaceHandle surface_;
     RendererHandle renderer_;
     std::unique_ptr<SdlRenderBackend> backend_;
