@@ -101,6 +101,16 @@ bool Files::writeFile(const std::string& path, const std::vector<unsigned char>&
     return ok;
 }
 
+bool Files::copyAsset(std::string_view name, const std::string& path) const {
+    const std::string from = fullAssetPath(name);
+    std::error_code ec;
+    if (from.empty() || !std::filesystem::is_regular_file(from, ec)) return false;
+    std::filesystem::copy_file(from, path, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        log::warn(kComponent, "cannot copy " + from + " to " + path + " (" + ec.message() + ")");
+    return !ec;
+}
+
 Files& files() {
     static Files service;
     return service;

@@ -51,13 +51,12 @@ void g_readGameData() {
 
     const ContentFiles& names = g_contentFiles(g_currLanguageType);
     const std::string target = engine::files().writablePath() + names.writableDatabase;
-    auto bytes = engine::files().readAsset(names.databaseAsset);
-    if (!bytes) {
+    if (!engine::files().assetExists(names.databaseAsset)) {
         engine::log::error(kComponent, std::string("the packaged content database \"") +
                                            names.databaseAsset +
                                            "\" cannot be read; the poem, quiz and fill-in "
                                            "lists stay empty");
-    } else if (!engine::files().writeFile(target, *bytes)) {
+    } else if (!engine::files().copyAsset(names.databaseAsset, target)) {
         // The game reads its content and never writes it, so the packaged file serves as well
         // as a copy. An older copy may still lie there; it is not opened, so no stale content
         // shows.

@@ -56,7 +56,14 @@ TEST(StoreFiles, ReadsAssetBytesAndWritesIntoTheWritableDir) {
     ASSERT_TRUE(files.writeFile(target, *read));  // a rewrite truncates the old copy
     EXPECT_EQ(dir.read("data/poemgrid/vaho"), bytes);
 
+    // A copy made by the system holds the same bytes, over an older, longer file too.
+    ASSERT_TRUE(files.writeFile(target, std::vector<unsigned char>(100, 'o')));
+    ASSERT_TRUE(files.copyAsset("tr/mesk_tr", target));
+    EXPECT_EQ(dir.read("data/poemgrid/vaho"), bytes);
+    EXPECT_FALSE(files.copyAsset("missing", target));
+
     LogCapture log;
     EXPECT_FALSE(files.writeFile(dir.file("nowhere/vaho"), *read));
+    EXPECT_FALSE(files.copyAsset("tr/mesk_tr", dir.file("nowhere/vaho")));
     EXPECT_FALSE(log.warnings().empty());
 }
