@@ -46,14 +46,16 @@ bool intersect(SDL_Rect& a, const SDL_Rect& b) {
 // The texel a pixel takes, stepped along a row: the whole part and the remainder of the
 // weighed sum of the corners' texels over the triangle's area.
 struct Stepper {
-    std::int64_t whole, rest, stepWhole, stepRest, area;
+    std::int64_t whole = 0, rest = 0, stepWhole = 0, stepRest = 0, area = 1;
 
-    void start(std::int64_t sum, std::int64_t step, std::int64_t over) {
-        area = over;
-        whole = sum / area;  // the sum is never negative inside the triangle
-        rest = sum % area;
+    // The step is the same along every row, so it is divided once for the triangle.
+    Stepper(std::int64_t step, std::int64_t over) : area(over) {
         stepWhole = floorDiv(step, area);
         stepRest = step - stepWhole * area;
+    }
+    void start(std::int64_t sum) {
+        whole = sum / area;  // the sum is never negative inside the triangle
+        rest = sum % area;
     }
     void next() {
         whole += stepWhole;
@@ -148,6 +150,7 @@ bool drawTriangleStraight(const SDL_Surface& from, TriangleCorner c0, TriangleCo
     const auto* source = static_cast<const unsigned char*>(from.pixels);
     auto* targetRow = static_cast<unsigned char*>(to.pixels) +
                       static_cast<std::ptrdiff_t>(box.y) * to.pitch + box.x * 4;
+    Stepper su(uStep, area), sv(vStep, area);
     for (int y = 0; y < box.h; ++y, targetRow += to.pitch) {
         // The run of pixels whose centres every edge owns.
         std::int64_t first = 0, end = box.w;
@@ -166,9 +169,8 @@ bool drawTriangleStraight(const SDL_Surface& from, TriangleCorner c0, TriangleCo
         if (first < end) {
             const std::int64_t w0 = rowWeight[0] + first * stepX[0];
             const std::int64_t w1 = rowWeight[1] + first * stepX[1];
-            Stepper su, sv;
-            su.start(w0 * u20 + w1 * u21 + uBase, uStep, area);
-            sv.start(w0 * v20 + w1 * v21 + vBase, vStep, area);
+            su.start(w0 * u20 + w1 * u21 + uBase);
+            sv.start(w0 * v20 + w1 * v21 + vBase);
             unsigned char* d = targetRow + first * 4;
             for (std::int64_t x = first; x < end; ++x, d += 4, su.next(), sv.next()) {
                 const unsigned char* s =
