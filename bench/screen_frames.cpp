@@ -7,6 +7,7 @@
 //
 //   build/bench/bench_screen_frames [--benchmark_filter=REGEX]
 //   POEMGRID_SCREEN_SHOTS=DIR build/bench/bench_screen_frames   also writes each screen as a PNG
+//   POEMGRID_NO_FAST_PATHS=1 ...                                 draws with SDL's own calls only
 //   scripts/screen-frame-instructions                           instructions per frame, by screen
 //
 // The clock is noisy while other work shares the machine; under callgrind, with
@@ -67,6 +68,9 @@ class Walk {
           headless_({assetsDir(), data_, kEpoch, gameHostMethods(), gameDesignSize()}),
           driver_(headless_) {
         launched_ = headless_.launch(createGameApplication());
+        // SDL's own drawing, to compare the screens' pixels with the fast paths'.
+        if (const char* off = std::getenv("POEMGRID_NO_FAST_PATHS"); off && *off)
+            headless_.renderBackend().setFastPaths(false);
     }
     ~Walk() {
         headless_.shutdown();
