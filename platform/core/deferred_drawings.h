@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +31,13 @@ struct SurfaceDrawing {
     // of a plain copy or fill, the solid middle of a blended picture (its runs' largest
     // solid rectangle, relative to the part). Empty where nowhere.
     SDL_Rect solid{};
+    // Blends and blended tints, when trimmed, write only within `drawn` (relative to the part):
+    // the rest of the part is clear.
+    bool trimmed = false;
+    SDL_Rect drawn{};
+    // Where known, each row's longest solid run within the part (one for each of its rows),
+    // which hides what is under it row by row.
+    const RowSpan* solidRows = nullptr;
 };
 
 // The drawings of one frame straight into a software surface, kept in order and drawn when the
@@ -41,6 +50,10 @@ struct SurfaceDrawing {
 // takes the same drawings in the same order, so the frame is the same to the bit.
 class DeferredDrawings {
   public:
+    // Hiders smaller than this leave too little out to pay for looking: a glyph, a small
+    // button. A tile is larger.
+    static constexpr int kSmallestHider = 48 * 48;
+
     void add(const SurfaceDrawing& drawing) { drawings_.push_back(drawing); }
     bool empty() const { return drawings_.empty(); }
     // Draws every drawing kept into the target, in order, then forgets them.
@@ -57,6 +70,15 @@ class DeferredDrawings {
     SDL_Rect reachOf(const SurfaceDrawing& d, const SDL_Surface& target) const;
     SDL_Rect hidingOf(const SurfaceDrawing& d, const SDL_Rect& reach) const;
     void leaveOutHidden(const SDL_Surface& target);
+    // A drawing is split round hiders into at most this many pieces; past it, it is drawn
+    // whole there, since each piece costs a drawing's set-up again.
+    static constexpr std::size_t kMostPieces = 8;
+    // A small drawing's pieces left to draw, into `work`: none where hidden, else runs of its
+    // rows, each its whole width.
+    std::size_t leftOfSmall(const SurfaceDrawing& d, const SDL_Rect& reach,
+                            std::array<SDL_Rect, kMostPieces>& work);
+    // Whether a drawing's solid pixels write whatever was under them.
+    static bool hidesLikeItsSolid(const SurfaceDrawing& d);
     void draw(const SurfaceDrawing& d, SDL_Surface& target, const SDL_Rect& clip) const;
 
     std::vector<SurfaceDrawing> drawings_;
@@ -67,7 +89,16 @@ class DeferredDrawings {
     };
     std::vector<Left> left_;
     std::vector<SDL_Rect> pieces_;
-    std::vector<SDL_Rect> hiders_;
+    // Where later drawings write whatever was under them: a rectangle, or within it each
+    // row's span of a drawing's solid rows.
+    struct Hider {
+        SDL_Rect rect;
+        const RowSpan* rows;  // null: the whole rectangle
+        int x, y;             // where the rows' part begins on the target
+    };
+    std::vector<Hider> hiders_;
+    std::vector<std::vector<std::uint16_t>> hiderBuckets_;
+    std::vector<std::uint16_t> near_;
 };
 
 }  // namespace platform

@@ -20,6 +20,7 @@ struct SDL_Vertex;
 namespace platform {
 
 struct AlphaRuns;
+struct PartShape;
 struct SurfaceDrawing;
 
 // Where the design area lands on an output of some pixel size: scaled uniformly to fit whole
@@ -121,9 +122,13 @@ class SdlRenderBackend : public engine::RenderBackend {
     // Where a large part of a picture is clear or solid, made on first need; null for a small
     // part, whose blend needs none.
     const AlphaRuns* alphaRunsFor(const engine::Texture& texture, const SDL_Rect& part);
-    // A part of a picture scaled to a size the way SDL's blitter samples it; null the first
-    // time it is asked for, or where it is too large.
-    SDL_Surface* scaledCopyFor(const engine::Texture& texture, const SDL_Rect& part, int w, int h);
+    // A part of a picture scaled to a size the way SDL's blitter samples it, and where it is
+    // solid; null the first time it is asked for, or where it is too large.
+    SDL_Surface* scaledCopyFor(const engine::Texture& texture, const SDL_Rect& part, int w, int h,
+                               const PartShape*& shape);
+    // Where a part of a picture is solid and where it draws at all, for a part large enough to
+    // hide much; made on first need.
+    const PartShape* shapeOfPart(const engine::Texture& texture, const SDL_Rect& part);
     // Fills a rectangle in one colour straight into the software surface with SDL's pixels,
     // opaquely or blended by the colour's opacity, within the top clip; or, for a clear, writes
     // the colour over the whole surface. False when not drawing straight.

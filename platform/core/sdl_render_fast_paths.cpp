@@ -68,6 +68,7 @@ SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& constText
         uploads_->settle();
         uploads_->forgetScaledCopiesOf(&texture);
         picture.alphaRuns.clear();
+        picture.shapes.clear();
         picture.pixels.reset();
     }
     if (picture.pixels &&
@@ -105,8 +106,9 @@ bool SdlRenderBackend::drawStraight(const engine::Texture& texture, const SDL_Re
     const bool withinClip = at.x >= clip.x && at.y >= clip.y && at.x + at.w <= clip.x + clip.w &&
                             at.y + at.h <= clip.y + clip.h;
     if (scaled && onTarget && !withinClip) return false;
+    const PartShape* scaledShape = nullptr;
     SDL_Surface* source =
-        scaled ? scaledCopyFor(texture, part, at.w, at.h) : sourceSurfaceFor(texture);
+        scaled ? scaledCopyFor(texture, part, at.w, at.h, scaledShape) : sourceSurfaceFor(texture);
     if (!source) return false;
     const SDL_Rect from = scaled ? SDL_Rect{0, 0, at.w, at.h} : part;
     SurfaceDrawing drawing;
@@ -114,14 +116,25 @@ bool SdlRenderBackend::drawStraight(const engine::Texture& texture, const SDL_Re
     drawing.part = from;
     drawing.at = at;
     drawing.clip = clip;
+    // Where a blend writes whatever was under it, and where it writes at all.
+    const auto takeShape = [&](const PartShape* shape) {
+        if (!shape) return;
+        drawing.solid = {shape->solid.x, shape->solid.y, shape->solid.w, shape->solid.h};
+        drawing.trimmed = true;
+        drawing.drawn = {shape->drawn.x, shape->drawn.y, shape->drawn.w, shape->drawn.h};
+        drawing.solidRows = shape->solidRows.empty() ? nullptr : shape->solidRows.data();
+    };
     if (!blend && !tinted) {
         drawing.kind = SurfaceDrawing::Kind::kCopy;
     } else if (!tinted && !(scaled && onTarget)) {
         drawing.kind = SurfaceDrawing::Kind::kBlend;
         drawing.runs = scaled ? nullptr : alphaRunsFor(texture, part);
-        if (drawing.runs)
-            drawing.solid = {drawing.runs->solidX, drawing.runs->solidY, drawing.runs->solidW,
-                             drawing.runs->solidH};
+        if (drawing.runs) {
+            const SolidRect& solid = drawing.runs->solid;
+            drawing.solid = {solid.x, solid.y, solid.w, solid.h};
+        } else {
+            takeShape(scaled ? scaledShape : shapeOfPart(texture, part));
+        }
     } else {
         // What SDL's general blitter does, which tints, fades and scales.
         drawing.kind = SurfaceDrawing::Kind::kTint;
@@ -130,9 +143,35 @@ bool SdlRenderBackend::drawStraight(const engine::Texture& texture, const SDL_Re
         drawing.b = colour.b;
         drawing.a = colour.a;
         drawing.blend = blend;
+        if (blend) {
+            takeShape(scaled ? scaledShape : shapeOfPart(texture, part));
+            // Solid pixels drawn at full opacity stay solid whatever their tint; faded, none
+            // is.
+            if (colour.a != 255) {
+                drawing.solid = {0, 0, 0, 0};
+                drawing.solidRows = nullptr;
+            }
+        }
     }
     drawLater(drawing);
     return true;
+}
+
+const PartShape* SdlRenderBackend::shapeOfPart(const engine::Texture& texture,
+                                               const SDL_Rect& part) {
+    constexpr std::size_t kMostParts = 256;
+    if (part.w * part.h < DeferredDrawings::kSmallestHider) return nullptr;
+    SDL_Surface* source = sourceSurfaceFor(texture);
+    if (!source) return nullptr;
+    auto& shapes = pictureFor(texture).shapes;
+    const std::uint64_t key = packedRect(part);
+    if (auto it = shapes.find(key); it != shapes.end()) return &it->second;
+    if (shapes.size() >= kMostParts) {
+        // Kept drawings may point into them.
+        uploads_->settle();
+        shapes.clear();
+    }
+    return &shapes.emplace(key, shapeOf(*source, part)).first->second;
 }
 
 void SdlRenderBackend::drawLater(const SurfaceDrawing& drawing) {
@@ -163,7 +202,7 @@ const AlphaRuns* SdlRenderBackend::alphaRunsFor(const engine::Texture& texture,
 }
 
 SDL_Surface* SdlRenderBackend::scaledCopyFor(const engine::Texture& texture, const SDL_Rect& part,
-                                             int w, int h) {
+                                             int w, int h, const PartShape*& shape) {
     constexpr std::size_t kMostBytes = 8u << 20;
     constexpr std::size_t kMostCopies = 4096;
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
@@ -172,8 +211,10 @@ SDL_Surface* SdlRenderBackend::scaledCopyFor(const engine::Texture& texture, con
     SDL_Surface* source = sourceSurfaceFor(texture);
     if (!source) return nullptr;
     const Uploads::CopyKey key{&texture, packedRect(part), w, h};
-    if (auto it = uploads_->scaledCopies.find(key); it != uploads_->scaledCopies.end())
-        return it->second.get();
+    if (auto it = uploads_->scaledCopies.find(key); it != uploads_->scaledCopies.end()) {
+        if (it->second.shaped) shape = &it->second.shape;
+        return it->second.pixels.get();
+    }
     // The first time, SDL draws it: a picture drawn once at a size is not worth a copy.
     if (uploads_->askedOnce.size() >= kMostCopies) uploads_->askedOnce.clear();
     if (uploads_->askedOnce.insert(key).second) return nullptr;
@@ -187,7 +228,15 @@ SDL_Surface* SdlRenderBackend::scaledCopyFor(const engine::Texture& texture, con
     SDL_Rect from = part, to{0, 0, w, h};
     SDL_BlitScaled(source, &from, copy.get(), &to);
     uploads_->scaledBytes += bytes;
-    return uploads_->scaledCopies.emplace(key, std::move(copy)).first->second.get();
+    SDL_Surface* made = copy.get();
+    Uploads::ScaledCopy& kept = uploads_->scaledCopies[key];
+    kept.pixels = std::move(copy);
+    if (w * h >= DeferredDrawings::kSmallestHider) {
+        kept.shape = shapeOf(*made, {0, 0, w, h});
+        kept.shaped = true;
+        shape = &kept.shape;
+    }
+    return made;
 }
 
 bool SdlRenderBackend::drawTrianglesStraight(const engine::Texture& texture,

@@ -64,6 +64,8 @@ struct SdlRenderBackend::Picture {
     // Where large parts drawn blended are clear, solid or neither, by pixel rectangle; made
     // from the pixels and dropped with them.
     std::unordered_map<std::uint64_t, AlphaRuns> alphaRuns;
+    // Where parts drawn blended are solid and where they draw at all, by pixel rectangle.
+    std::unordered_map<std::uint64_t, PartShape> shapes;
 };
 
 // What the backends on one renderer hold for the engine's pictures. Each picture's record is
@@ -103,7 +105,12 @@ struct SdlRenderBackend::Uploads {
     // SDL's blitter samples them, for drawing straight into the software surface; SDL's own
     // scaled blend costs several times an unscaled one. A copy is made the second time the
     // same drawing is asked for, so a picture that grows frame by frame makes none.
-    std::unordered_map<CopyKey, SurfaceHandle, CopyKeyHash> scaledCopies;
+    struct ScaledCopy {
+        SurfaceHandle pixels;
+        PartShape shape;  // where it is solid and drawn, for the larger ones
+        bool shaped = false;
+    };
+    std::unordered_map<CopyKey, ScaledCopy, CopyKeyHash> scaledCopies;
     std::unordered_set<CopyKey, CopyKeyHash> askedOnce;
     std::size_t scaledBytes = 0;
 
@@ -136,7 +143,7 @@ struct SdlRenderBackend::Uploads {
                 ++s;
                 continue;
             }
-            scaledBytes -= static_cast<std::size_t>(s->second->pitch) * s->second->h;
+            scaledBytes -= static_cast<std::size_t>(s->second.pixels->pitch) * s->second.pixels->h;
             s = scaledCopies.erase(s);
         }
         std::erase_if(askedOnce, [&](const CopyKey& k) { return k.texture == texture; });

@@ -223,25 +223,16 @@ constexpr std::uint32_t kEndMask = (1u << kKindShift) - 1;
 
 }  // namespace
 
-namespace {
-
-// The largest rectangle of solid pixels, by the height of the solid column above each pixel,
-// row by row; looked for only where solid runs are many.
-void findSolidRectangle(const SDL_Surface& from, const SDL_Rect& part, AlphaRuns& runs) {
-    constexpr long long kFewest = 128 * 128;
-    long long solid = 0;
-    for (int y = 0; y < runs.h; ++y) {
-        int start = 0;
-        for (std::uint32_t i = runs.rowStarts[y]; i < runs.rowStarts[y + 1]; ++i) {
-            const int end = static_cast<int>(runs.runs[i] & kEndMask);
-            if (runs.runs[i] >> kKindShift == kSolidRun) solid += end - start;
-            start = end;
-        }
-    }
-    if (solid < kFewest) return;
+SolidRect solidRectOf(const SDL_Surface& from, const SDL_Rect& part) {
+    // By the height of the solid column above each pixel, row by row: the widest rectangle
+    // under each height is found once, where the heights fall again.
+    SolidRect best;
+    if (part.x < 0 || part.y < 0 || part.w <= 0 || part.h <= 0 || part.x + part.w > from.w ||
+        part.y + part.h > from.h)
+        return best;
     std::vector<int> heights(static_cast<std::size_t>(part.w) + 1, 0);  // one more, kept 0
     std::vector<int> rising;  // columns whose heights rise, left to right
-    long long best = 0;
+    long long bestArea = 0;
     for (int y = 0; y < part.h; ++y) {
         const unsigned char* alpha = static_cast<const unsigned char*>(from.pixels) +
                                      static_cast<std::ptrdiff_t>(part.y + y) * from.pitch +
@@ -254,20 +245,46 @@ void findSolidRectangle(const SDL_Surface& from, const SDL_Rect& part, AlphaRuns
                 rising.pop_back();
                 const int left = rising.empty() ? 0 : rising.back() + 1;
                 const long long area = static_cast<long long>(h) * (x - left);
-                if (area > best) {
-                    best = area;
-                    runs.solidX = left;
-                    runs.solidY = y - h + 1;
-                    runs.solidW = x - left;
-                    runs.solidH = h;
+                if (area > bestArea) {
+                    bestArea = area;
+                    best = {left, y - h + 1, x - left, h};
                 }
             }
             rising.push_back(x);
         }
     }
+    return best;
 }
 
-}  // namespace
+PartShape shapeOf(const SDL_Surface& from, const SDL_Rect& part) {
+    PartShape shape;
+    shape.solid = solidRectOf(from, part);
+    if (part.x < 0 || part.y < 0 || part.w <= 0 || part.h <= 0 || part.x + part.w > from.w ||
+        part.y + part.h > from.h)
+        return shape;
+    int left = part.w, right = -1, top = part.h, bottom = -1;
+    shape.solidRows.resize(static_cast<std::size_t>(part.h));
+    for (int y = 0; y < part.h; ++y) {
+        const unsigned char* alpha = static_cast<const unsigned char*>(from.pixels) +
+                                     static_cast<std::ptrdiff_t>(part.y + y) * from.pitch +
+                                     part.x * 4 + 3;
+        int run = 0;
+        RowSpan& longest = shape.solidRows[static_cast<std::size_t>(y)];
+        for (int x = 0; x < part.w; ++x) {
+            run = alpha[x * 4] == 255 ? run + 1 : 0;
+            if (run > longest.x1 - longest.x0)
+                longest = {static_cast<std::int16_t>(x + 1 - run),
+                           static_cast<std::int16_t>(x + 1)};
+            if (alpha[x * 4] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (right >= left) shape.drawn = {left, top, right - left + 1, bottom - top + 1};
+    return shape;
+}
 
 AlphaRuns alphaRunsOf(const SDL_Surface& from, const SDL_Rect& part) {
     // Shorter clear, solid or one-colour stretches are blended with their neighbours: the blend
@@ -318,7 +335,18 @@ AlphaRuns alphaRunsOf(const SDL_Surface& from, const SDL_Rect& part) {
             runs.runs.push_back(kind << kKindShift | static_cast<std::uint32_t>(end));
     }
     runs.rowStarts.push_back(static_cast<std::uint32_t>(runs.runs.size()));
-    findSolidRectangle(from, part, runs);
+    // Looked for only where solid runs are many.
+    constexpr long long kFewest = 128 * 128;
+    long long solid = 0;
+    for (int y = 0; y < runs.h; ++y) {
+        int start = 0;
+        for (std::uint32_t i = runs.rowStarts[y]; i < runs.rowStarts[y + 1]; ++i) {
+            const int end = static_cast<int>(runs.runs[i] & kEndMask);
+            if (runs.runs[i] >> kKindShift == kSolidRun) solid += end - start;
+            start = end;
+        }
+    }
+    if (solid >= kFewest) runs.solid = solidRectOf(from, part);
     return runs;
 }
 

@@ -15,6 +15,28 @@ namespace platform {
 void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
                      const SDL_Rect& at, const SDL_Rect& clip);
 
+// A rectangle within a part of a picture, relative to the part.
+struct SolidRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The largest rectangle of solid pixels within a part of a picture: where a blend of it writes
+// every pixel whatever was under it. Empty where there is none.
+SolidRect solidRectOf(const SDL_Surface& from, const SDL_Rect& part);
+
+// Where a blend of a part of a picture writes every pixel whatever was under it, and where it
+// writes anything at all (round its pixels that are not clear).
+struct RowSpan {
+    std::int16_t x0 = 0, x1 = 0;  // columns from x0 up to x1
+};
+struct PartShape {
+    SolidRect solid, drawn;
+    // Each row's longest run of solid pixels: a rounded tile is solid across nearly every row
+    // of it, though its largest solid rectangle leaves its edges out.
+    std::vector<RowSpan> solidRows;
+};
+PartShape shapeOf(const SDL_Surface& from, const SDL_Rect& part);
+
 // Where a part of a picture is clear, solid, partly clear in one colour or otherwise partly
 // clear, row by row, as runs of each kind (a short stretch counted with the partly clear): the
 // large panels and pictures of text are mostly clear or mostly solid, which a blend need not
@@ -24,9 +46,8 @@ struct AlphaRuns {
     int w = 0, h = 0;
     std::vector<std::uint32_t> rowStarts;  // each row's first run; one more for the end
     std::vector<std::uint32_t> runs;       // the kind in the top two bits, the end column below
-    // The largest rectangle of solid pixels within the part (none where they are few), which
-    // the blend writes whatever is under it.
-    int solidX = 0, solidY = 0, solidW = 0, solidH = 0;
+    // The largest rectangle of solid pixels within the part (none where they are few).
+    SolidRect solid;
 };
 AlphaRuns alphaRunsOf(const SDL_Surface& from, const SDL_Rect& part);
 

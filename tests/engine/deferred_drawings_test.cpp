@@ -57,13 +57,16 @@ void drawNow(const SurfaceDrawing& d, SDL_Surface& target) {
 }
 
 // Pictures like a frame's: an opaque background, a panel solid in the middle with a partly
-// clear rim and clear corners (large enough to hide what is under it), and a small sprite
+// clear rim and clear corners (large enough to hide what is under it), a tile like it but
+// smaller with a clear strip on the right (drawn only round the rest), and a small sprite
 // partly clear all over.
 struct Pictures {
     SDL_Surface* background = surface(360, 300);
     SDL_Surface* panel = surface(240, 200);
+    SDL_Surface* tile = surface(80, 70);
     SDL_Surface* sprite = surface(40, 36);
     platform::AlphaRuns panelRuns, backgroundRuns;
+    platform::PartShape tileShape;
 
     explicit Pictures(std::mt19937& lot) {
         for (int y = 0; y < background->h; ++y)
@@ -74,6 +77,13 @@ struct Pictures {
                 const std::uint32_t alpha = rim < 4 ? 0 : rim < 20 ? lot() % 254 + 1 : 255;
                 put(panel, x, y, alpha << 24 | (lot() & 0xFFFFFF));
             }
+        for (int y = 0; y < tile->h; ++y)
+            for (int x = 0; x < tile->w; ++x) {
+                const int rim = std::min({x, y, tile->w - 17 - x, tile->h - 1 - y});
+                const std::uint32_t alpha = rim < 1 ? 0 : rim < 3 ? lot() % 254 + 1 : 255;
+                put(tile, x, y, alpha << 24 | (lot() & 0xFFFFFF));
+            }
+        tileShape = platform::shapeOf(*tile, {0, 0, tile->w, tile->h});
         for (int y = 0; y < sprite->h; ++y)
             for (int x = 0; x < sprite->w; ++x) put(sprite, x, y, lot());
         panelRuns = platform::alphaRunsOf(*panel, {0, 0, panel->w, panel->h});
@@ -82,6 +92,7 @@ struct Pictures {
     ~Pictures() {
         SDL_FreeSurface(background);
         SDL_FreeSurface(panel);
+        SDL_FreeSurface(tile);
         SDL_FreeSurface(sprite);
     }
 };
@@ -119,6 +130,7 @@ std::vector<SurfaceDrawing> drawingsByLot(std::mt19937& lot, const Pictures& pic
         const int pick = static_cast<int>(lot() % 9);
         const SDL_Surface* source = pick < 2   ? pictures.panel
                                     : pick < 3 ? pictures.background
+                                    : pick < 6 ? pictures.tile
                                                : pictures.sprite;
         d.source = source;
         // A part within the picture, or one reaching past it, placed anywhere.
@@ -138,24 +150,47 @@ std::vector<SurfaceDrawing> drawingsByLot(std::mt19937& lot, const Pictures& pic
                     d.at.w = source->w;
                     d.at.h = source->h;
                     d.runs = &pictures.panelRuns;
-                    d.solid = {d.runs->solidX, d.runs->solidY, d.runs->solidW, d.runs->solidH};
+                    d.solid = {d.runs->solid.x, d.runs->solid.y, d.runs->solid.w, d.runs->solid.h};
+                } else if (source == pictures.tile && lot() % 2) {
+                    d.part = {0, 0, source->w, source->h};
+                    d.at.w = source->w;
+                    d.at.h = source->h;
+                    const platform::SolidRect &t = pictures.tileShape.solid,
+                                              &n = pictures.tileShape.drawn;
+                    d.solid = {t.x, t.y, t.w, t.h};
+                    d.trimmed = true;
+                    d.drawn = {n.x, n.y, n.w, n.h};
+                    d.solidRows = pictures.tileShape.solidRows.data();
                 } else if (source == pictures.background && lot() % 2) {
                     d.part = {0, 0, 200, 160};
                     d.at.w = 200;
                     d.at.h = 160;
                     d.runs = &pictures.backgroundRuns;
-                    d.solid = {d.runs->solidX, d.runs->solidY, d.runs->solidW, d.runs->solidH};
+                    d.solid = {d.runs->solid.x, d.runs->solid.y, d.runs->solid.w, d.runs->solid.h};
                 }
                 break;
             case 3:
                 d.kind = Kind::kTint;
+                if (source == pictures.tile && lot() % 2) {
+                    d.part = {0, 0, source->w, source->h};
+                    d.at.w = source->w;
+                    d.at.h = source->h;
+                    const platform::SolidRect &t = pictures.tileShape.solid,
+                                              &n = pictures.tileShape.drawn;
+                    if (d.blend && d.a == 255) {
+                        d.solid = {t.x, t.y, t.w, t.h};
+                        d.solidRows = pictures.tileShape.solidRows.data();
+                    }
+                    d.trimmed = true;
+                    d.drawn = {n.x, n.y, n.w, n.h};
+                }
                 if (source == pictures.panel && d.blend && lot() % 2) {
                     // Tinted at full opacity, the panel's solid middle still hides.
                     d.part = {0, 0, source->w, source->h};
                     d.at.w = source->w;
                     d.at.h = source->h;
-                    d.solid = {pictures.panelRuns.solidX, pictures.panelRuns.solidY,
-                               pictures.panelRuns.solidW, pictures.panelRuns.solidH};
+                    d.solid = {pictures.panelRuns.solid.x, pictures.panelRuns.solid.y,
+                               pictures.panelRuns.solid.w, pictures.panelRuns.solid.h};
                 }
                 break;
             case 4:
@@ -189,7 +224,13 @@ TEST(DeferredDrawings, KeptDrawingsGiveTheSamePixelsAsDrawingEachAtOnce) {
     constexpr int kW = 320, kH = 240;
     std::mt19937 lot(2026);
     const Pictures pictures(lot);
-    ASSERT_GT(pictures.panelRuns.solidW * pictures.panelRuns.solidH, 128 * 128);
+    ASSERT_GT(pictures.panelRuns.solid.w * pictures.panelRuns.solid.h, 128 * 128);
+    // The tile's solid middle within its rim, and what is not clear.
+    const platform::PartShape& tile = pictures.tileShape;
+    ASSERT_EQ(tile.solid.x * 1000 + tile.solid.y, 3 * 1000 + 3);
+    ASSERT_EQ(tile.solid.w * 1000 + tile.solid.h, 58 * 1000 + 64);
+    ASSERT_EQ(tile.drawn.x * 1000 + tile.drawn.y, 1 * 1000 + 1);
+    ASSERT_EQ(tile.drawn.w * 1000 + tile.drawn.h, 62 * 1000 + 68);
     SDL_Surface* now = surface(kW, kH);
     SDL_Surface* kept = surface(kW, kH);
     for (int frame = 0; frame < 300; ++frame) {
@@ -209,6 +250,51 @@ TEST(DeferredDrawings, KeptDrawingsGiveTheSamePixelsAsDrawingEachAtOnce) {
                 << " rows";
         }
     }
+    SDL_FreeSurface(kept);
+    SDL_FreeSurface(now);
+}
+
+// A picture under a tile, placed about the edges of the tile's solid rows (columns 3 to 60,
+// rows 3 to 66, its corners and right strip not solid): left out only on the rows the tile's
+// solid span covers it across, drawn whole on the others. The same bytes as drawing both.
+TEST(DeferredDrawings, APictureUnderATileIsLeftOutOnlyOnTheRowsTheTileHidesItAcross) {
+    std::mt19937 lot(7);
+    const Pictures pictures(lot);
+    SDL_Surface* now = surface(300, 260);
+    SDL_Surface* kept = surface(300, 260);
+    const platform::PartShape& shape = pictures.tileShape;
+    for (int dx : {-1, 0, 1, 7, 8, 9})
+        for (int dy : {-4, -3, -1, 0, 30, 31, 32, 40})
+            for (bool tinted : {false, true}) {
+                SurfaceDrawing under;
+                under.kind = Kind::kBlend;
+                under.source = pictures.background;
+                under.part = {5, 5, 50, 36};
+                under.at = {103 + dx, 103 + dy, 50, 36};
+                under.clip = {0, 0, 300, 260};
+                SurfaceDrawing tile;
+                tile.kind = tinted ? Kind::kTint : Kind::kBlend;
+                tile.blend = true;
+                tile.r = tinted ? 90 : 255;
+                tile.source = pictures.tile;
+                tile.part = {0, 0, pictures.tile->w, pictures.tile->h};
+                tile.at = {100, 100, pictures.tile->w, pictures.tile->h};
+                tile.clip = {0, 0, 300, 260};
+                tile.solid = {shape.solid.x, shape.solid.y, shape.solid.w, shape.solid.h};
+                tile.trimmed = true;
+                tile.drawn = {shape.drawn.x, shape.drawn.y, shape.drawn.w, shape.drawn.h};
+                tile.solidRows = shape.solidRows.data();
+                SDL_FillRect(now, nullptr, 0xFF204060);
+                SDL_FillRect(kept, nullptr, 0xFF204060);
+                drawNow(under, *now);
+                drawNow(tile, *now);
+                platform::DeferredDrawings queue;
+                queue.add(under);
+                queue.add(tile);
+                queue.drawInto(*kept);
+                ASSERT_TRUE(pixelsOf(now) == pixelsOf(kept))
+                    << "under the tile at " << dx << "," << dy << (tinted ? ", tinted" : "");
+            }
     SDL_FreeSurface(kept);
     SDL_FreeSurface(now);
 }
