@@ -177,6 +177,8 @@ struct SettingsFile::Survey {
     Kind kind = Kind::Unreadable;
     std::string reason;
     std::vector<Entry> rows;
+    // SQLite read every row of the table in one walk (or there is no table to read).
+    bool whole = false;
 };
 
 SettingsFile::~SettingsFile() {
@@ -268,6 +270,7 @@ SettingsFile::Survey SettingsFile::survey() {
             rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == 0;
         sqlite3_finalize(s);
         out.kind = nothing ? Kind::Empty : Kind::Foreign;
+        out.whole = true;
         if (!nothing) out.reason = "no tables";
         // A file without tables may still have damaged pages, which a new table would live on.
         if (const std::string verdict = nothing ? check() : "ok"; verdict != "ok") {
@@ -298,6 +301,7 @@ SettingsFile::Survey SettingsFile::survey() {
     if (columns == std::vector<std::string>{"key", "type", "value"}) {
         out.rows =
             readRows("SELECT key, type, value FROM settings ORDER BY key", 0, 1, 2, complete);
+        out.whole = complete;
         const std::string verdict = complete ? check() : error();
         out.kind = verdict == "ok" ? Kind::Ours : Kind::Damaged;
         if (out.kind == Kind::Damaged) out.reason = verdict;
@@ -319,6 +323,7 @@ SettingsFile::Survey SettingsFile::survey() {
                       quotedName(columns[static_cast<std::size_t>(value)]);
     if (type >= 0) sql += ", " + quotedName(columns[static_cast<std::size_t>(type)]);
     out.rows = readRows(sql + " FROM settings", 0, type >= 0 ? 2 : -1, 1, complete);
+    out.whole = complete;
     const std::string verdict = complete ? check() : error();
     out.kind = verdict == "ok" ? Kind::OtherLayout : Kind::Damaged;
     out.reason = verdict == "ok" ? "columns " + std::to_string(columns.size()) : verdict;
@@ -593,6 +598,8 @@ SettingsFile::Opened SettingsFile::open(const std::string& path) {
             found.reason = f->error();
             [[fallthrough]];
         case Kind::Damaged: {
+            // Rows that SQLite could not reach may have stood on the damaged pages.
+            out.valuesMayBeLost = !found.whole;
             std::vector<Entry> rows = f->salvage(path);
             // What the survey read (an older layout's rows among them) fills the gaps.
             for (Entry& e : found.rows) {
@@ -624,6 +631,9 @@ SettingsFile::Opened SettingsFile::open(const std::string& path) {
             const std::string what = found.kind == Kind::Foreign
                                          ? "is not a settings store (" + found.reason + ")"
                                          : "is not a database (" + found.reason + ")";
+            // A database of another program held nothing of ours; bytes that are none may
+            // have been a store.
+            out.valuesMayBeLost = found.kind == Kind::NotDatabase;
             std::string keptAs;
             if (!writable || !startFresh({}, keptAs))
                 return memoryOnly(path + " " + what + " and cannot be set aside");

@@ -24,6 +24,9 @@ class SettingsFile {
         std::unique_ptr<SettingsFile> file;  // null when no file can be used at all
         SettingsStore::Mode mode = SettingsStore::Mode::MemoryOnly;
         std::vector<Entry> rows;
+        // The file was damaged past what can be vouched for: SQLite could not read its table
+        // through, or nothing in it was readable, so some of its values may be lost.
+        bool valuesMayBeLost = false;
     };
     static Opened open(const std::string& path);
 

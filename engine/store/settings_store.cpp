@@ -35,6 +35,7 @@ bool SettingsStore::open(const std::string& path) {
     SettingsFile::Opened opened = SettingsFile::open(path);
     db_ = std::move(opened.file);
     mode_ = opened.mode;
+    valuesMayBeLost_ = opened.valuesMayBeLost;
     if (db_) path_ = path;
     for (Entry& e : opened.rows) values_.try_emplace(std::move(e.key), Value{e.type, e.value});
     return mode_ == Mode::ReadWrite;
@@ -140,6 +141,7 @@ void SettingsStore::close() {
     values_.clear();
     unsaved_.clear();
     failedCommits_ = 0;
+    valuesMayBeLost_ = false;
     flushAfterBatch_ = false;
 }
 

@@ -76,6 +76,10 @@ class SettingsStore {
     void setBool(std::string_view key, bool value);
     bool has(std::string_view key) const;
 
+    // Whether the file was found damaged at open so that some of its values may be lost (a
+    // salvage that could not read the table through, or a file with nothing readable).
+    bool valuesMayBeLost() const { return valuesMayBeLost_; }
+
     // Commits that could not write everything since the store was opened.
     int failedCommits() const { return failedCommits_; }
     // Called after every commit that could not write everything, so the player can be told.
@@ -111,6 +115,7 @@ class SettingsStore {
     int batchDepth_ = 0;
     bool flushAfterBatch_ = false;
     int failedCommits_ = 0;
+    bool valuesMayBeLost_ = false;
     std::function<void()> onFailure_;
     bool onFailureAtClose_ = false;
 };

@@ -2,9 +2,11 @@
 
 #include "engine/director/director.h"
 #include "engine/media/audio.h"
+#include "engine/store/settings_store.h"
 #include "game/app/content_loading.h"
 #include "game/app/globals.h"
 #include "game/app/screen_links.h"
+#include "game/dialogs/save_failed_notice.h"
 #include "game/screens/start_layer.h"
 
 namespace {
@@ -39,6 +41,9 @@ bool GameApplication::didFinishLaunching() {
 
     g_startScene = g_sceneWithLayer(StartLayer::create());
     director.runWithScene(g_startScene);
+    // Progress the store could not wholly salvage is told once, over the first screen; the
+    // salvaged store opens sound the next time.
+    if (engine::settings().valuesMayBeLost()) g_tellProgressDamaged();
     launched_ = true;
     return true;
 }

@@ -93,6 +93,8 @@ struct OpenCase {
     int fewest, most;
     const char* logged;
     bool keptAside;
+    // Whether the store says that some of the file's values may be lost.
+    bool mayBeLost;
 };
 
 void writeGarbage(const TempDir&, const std::string& path) {
@@ -203,6 +205,7 @@ TEST_P(StoreSettingsOpen, KeepsWhatCanBeReadAndSaysSoOnce) {
     SettingsStore store;
     EXPECT_EQ(store.open(path), c.mode == Mode::ReadWrite);
     EXPECT_EQ(store.mode(), c.mode);
+    EXPECT_EQ(store.valuesMayBeLost(), c.mayBeLost);
     const int read = static_cast<int>(store.all().size());
     EXPECT_GE(read, c.fewest);
     EXPECT_LE(read, c.most);
@@ -250,48 +253,49 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, StoreSettingsOpen,
     ::testing::Values(
         OpenCase{"sound", seed, FailingVfs::Access::Full, Mode::ReadWrite, kSeededRows, kSeededRows,
-                 nullptr, false},
+                 nullptr, false, false},
         OpenCase{"empty_file", writeEmpty, FailingVfs::Access::Full, Mode::ReadWrite, 0, 0, nullptr,
-                 false},
+                 false, false},
         OpenCase{"read_only", seed, FailingVfs::Access::ReadOnly, Mode::ReadOnly, kSeededRows,
-                 kSeededRows, "cannot be written; its 400 values are read", false},
+                 kSeededRows, "cannot be written; its 400 values are read", false, false},
         OpenCase{"unreadable", seed, FailingVfs::Access::None, Mode::MemoryOnly, 0, 0,
-                 "cannot read", false},
+                 "cannot read", false, false},
         OpenCase{"directory", makeDirectory, FailingVfs::Access::Full, Mode::MemoryOnly, 0, 0,
-                 "is a directory, not a settings store", false},
+                 "is a directory, not a settings store", false, false},
         OpenCase{"dangling_link", linkNowhere, FailingVfs::Access::Full, Mode::ReadWrite, 0, 0,
-                 nullptr, false},
+                 nullptr, false, false},
         OpenCase{"garbage", writeGarbage, FailingVfs::Access::Full, Mode::ReadWrite, 0, 0,
-                 "is not a database", true},
+                 "is not a database", true, true},
         OpenCase{"foreign_database", writeForeign, FailingVfs::Access::Full, Mode::ReadWrite, 0, 0,
-                 "is not a settings store", true},
+                 "is not a settings store", true, false},
         // A leaf holds about 150 rows; the tree's root only a few.
         OpenCase{"damaged_leaf", damageLeaf, FailingVfs::Access::Full, Mode::ReadWrite, 200,
-                 kSeededRows - 1, "salvaged into a fresh store", true},
+                 kSeededRows - 1, "salvaged into a fresh store", true, true},
         OpenCase{"damaged_root", damageRoot, FailingVfs::Access::Full, Mode::ReadWrite,
-                 kSeededRows - 10, kSeededRows - 1, "salvaged into a fresh store", true},
+                 kSeededRows - 10, kSeededRows - 1, "salvaged into a fresh store", true, true},
         OpenCase{"damaged_cells", damageCells, FailingVfs::Access::Full, Mode::ReadWrite,
-                 kSeededRows - 3, kSeededRows - 1, "salvaged into a fresh store", true},
+                 kSeededRows - 3, kSeededRows - 1, "salvaged into a fresh store", true, true},
         OpenCase{"damaged_header", damageHeader, FailingVfs::Access::Full, Mode::ReadWrite,
-                 kSeededRows, kSeededRows, "salvaged into a fresh store", true},
+                 kSeededRows, kSeededRows, "salvaged into a fresh store", true, true},
         OpenCase{"damaged_versions", damageVersions, FailingVfs::Access::Full, Mode::ReadWrite,
-                 kSeededRows, kSeededRows, "salvaged into a fresh store", true},
+                 kSeededRows, kSeededRows, "salvaged into a fresh store", true, true},
         OpenCase{"damaged_write_version", damageWriteVersion, FailingVfs::Access::Full,
-                 Mode::ReadWrite, kSeededRows, kSeededRows, "salvaged into a fresh store", true},
+                 Mode::ReadWrite, kSeededRows, kSeededRows, "salvaged into a fresh store", true,
+                 false},
         OpenCase{"view_without_tables", writeViewOnly, FailingVfs::Access::Full, Mode::ReadWrite, 0,
-                 0, "is not a settings store", true},
+                 0, "is not a settings store", true, false},
         OpenCase{"empty_and_damaged", writeEmptyWithDamagedPage, FailingVfs::Access::Full,
-                 Mode::ReadWrite, 0, 0, "salvaged into a fresh store", true},
+                 Mode::ReadWrite, 0, 0, "salvaged into a fresh store", true, false},
         OpenCase{"misnamed_value_column", misnameValueColumn, FailingVfs::Access::Full,
-                 Mode::ReadWrite, kSeededRows, kSeededRows, "held an older layout", false},
+                 Mode::ReadWrite, kSeededRows, kSeededRows, "held an older layout", false, false},
         OpenCase{"schema_out_of_memory", copyOutOfMemoryStore, FailingVfs::Access::Full,
-                 Mode::ReadWrite, 0, 0, "salvaged into a fresh store", true},
+                 Mode::ReadWrite, 0, 0, "salvaged into a fresh store", true, true},
         OpenCase{"empty_with_orphan_pages", writeEmptyWithOrphanPages, FailingVfs::Access::Full,
-                 Mode::ReadWrite, 0, 0, "salvaged into a fresh store", true},
+                 Mode::ReadWrite, 0, 0, "salvaged into a fresh store", true, false},
         OpenCase{"misspelt_schema_type", misspellSchemaType, FailingVfs::Access::Full,
-                 Mode::ReadWrite, kSeededRows, kSeededRows, nullptr, false},
+                 Mode::ReadWrite, kSeededRows, kSeededRows, nullptr, false, false},
         OpenCase{"damaged_read_only", damageLeaf, FailingVfs::Access::ReadOnly, Mode::ReadOnly, 200,
-                 kSeededRows - 1, "salvaged for this run", false}),
+                 kSeededRows - 1, "salvaged for this run", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreSettingsOpenTest, AnOlderTwoColumnLayoutIsMigratedInPlace) {
@@ -417,6 +421,7 @@ TEST(StoreSettingsOpenTest, ASaveOverARowOutOfKeyOrderIsReadBackAfterTheNextStar
 
     SettingsStore store;
     ASSERT_TRUE(store.open(path));
+    EXPECT_FALSE(store.valuesMayBeLost()) << "every row was read before the check failed";
     const std::vector<SettingsStore::Entry> read = store.all();
     ASSERT_EQ(read.size(), 20u);
     EXPECT_EQ(store.getInt("key_04", 0), 14);

@@ -12,6 +12,7 @@
 #include "engine/store/settings_store.h"
 #include "game/app/globals.h"
 #include "game/app/screen_links.h"
+#include "game/dialogs/save_failed_notice.h"
 #include "game/screens/list_layer.h"
 #include "game/screens/select_pass_layer.h"
 #include "game/screens/start_layer.h"
@@ -351,6 +352,42 @@ TEST(UserDataStoreTest, AStoreThatCannotBeWrittenIsReadAndTheFirstLostSaveIsTold
         test_support::FailingVfs::setAccess(test_support::FailingVfs::Access::Full);
     }
     GameSession after(content.dir(), dataDir);
+    EXPECT_EQ(g_userData.allScore, 321);
+}
+
+TEST(UserDataStoreTest, AStoreDamagedPastItsSalvageIsToldOnceOverTheFirstScreen) {
+    game_test::MiniContent content;
+    store_test::TempDir data;
+    const std::string dataDir = data.path().string();
+    {
+        GameSession first(content.dir(), dataDir);
+        EXPECT_EQ(first.findSprite("save_damaged.png"), nullptr) << "told of a new store";
+        g_userData.allScore = 321;
+        g_ddrl_saveUserData();
+        first.relaunch();
+        EXPECT_EQ(first.findSprite("save_damaged.png"), nullptr) << "told of a sound store";
+    }
+    // The header's schema format: SQLite refuses the whole file, so no walk of the table can
+    // vouch for every row; the rows are read off the file's pages.
+    std::string bytes = data.read("settings.db");
+    ASSERT_GT(bytes.size(), 48u);
+    bytes.replace(44, 4, "ZZZZ");
+    data.write("settings.db", bytes);
+
+    GameSession game(content.dir(), dataDir);
+    EXPECT_TRUE(game.launched());
+    EXPECT_EQ(g_userData.allScore, 321) << "what the salvage found is shown";
+    engine::Sprite* notice = game.findSprite("save_damaged.png");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->tag(), kProgressDamagedNoticeTag);
+    EXPECT_EQ(notice->localZOrder(), kSaveFailedNoticeZOrder) << "over the screen";
+    EXPECT_NE(game.findByClass("StartLayer"), nullptr) << "over the first screen";
+    game.wait(5);
+    EXPECT_EQ(game.findSprite("save_damaged.png"), nullptr) << "gone after a moment";
+
+    // The salvaged store opens sound: told once.
+    game.relaunch();
+    EXPECT_EQ(game.findSprite("save_damaged.png"), nullptr) << "told twice";
     EXPECT_EQ(g_userData.allScore, 321);
 }
 
