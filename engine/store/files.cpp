@@ -102,13 +102,24 @@ bool Files::writeFile(const std::string& path, const std::vector<unsigned char>&
 }
 
 bool Files::copyAsset(std::string_view name, const std::string& path) const {
+    namespace fs = std::filesystem;
     const std::string from = fullAssetPath(name);
     std::error_code ec;
-    if (from.empty() || !std::filesystem::is_regular_file(from, ec)) return false;
-    std::filesystem::copy_file(from, path, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
+    if (from.empty() || !fs::is_regular_file(from, ec)) return false;
+    // A copy takes the asset's permissions, and a packaged asset is often read-only: the copy
+    // is kept writable by its owner, as a file this process wrote, or the next run could not
+    // write over it. One an earlier run left read-only is made so before it is written over.
+    constexpr fs::perms kOwnerWrites = fs::perms::owner_read | fs::perms::owner_write;
+    std::error_code ignored;
+    if (fs::is_regular_file(path, ignored) && !fs::equivalent(from, path, ignored))
+        fs::permissions(path, kOwnerWrites, fs::perm_options::add, ignored);
+    fs::copy_file(from, path, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
         log::warn(kComponent, "cannot copy " + from + " to " + path + " (" + ec.message() + ")");
-    return !ec;
+        return false;
+    }
+    fs::permissions(path, kOwnerWrites, fs::perm_options::add, ignored);
+    return true;
 }
 
 Files& files() {

@@ -32,7 +32,8 @@ class Files {
     bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) const;
     // Creates or truncates the file at a full path with the bytes of an asset, copied by the
     // system without passing through this process's memory; false for a refused or missing
-    // asset (not logged, as readAsset) or a copy that fails (logged).
+    // asset (not logged, as readAsset) or a copy that fails (logged). The copy is writable by
+    // its owner, whatever the asset's permissions.
     bool copyAsset(std::string_view name, const std::string& path) const;
 
     // Relative, non-empty, and without ".." components.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/store/files.h"
 #include "store_test_support.h"
 
@@ -66,4 +68,40 @@ TEST(StoreFiles, ReadsAssetBytesAndWritesIntoTheWritableDir) {
     EXPECT_FALSE(files.writeFile(dir.file("nowhere/vaho"), *read));
     EXPECT_FALSE(files.copyAsset("tr/mesk_tr", dir.file("nowhere/vaho")));
     EXPECT_FALSE(log.warnings().empty());
+}
+
+// A packaged asset is often read-only, and a copy takes its permissions: the copy must stay
+// writable by its owner, or the next run (a newer game's asset) could not write over it and
+// would warn and fall back on every start. A copy an earlier run left read-only is replaced too.
+TEST(StoreFiles, ACopyOfAReadOnlyAssetIsWrittenOverByTheNextRunsCopy) {
+    namespace fs = std::filesystem;
+    constexpr fs::perms kReadOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto ownerWrites = [](const std::string& path) {
+        return (fs::status(path).permissions() & fs::perms::owner_write) != fs::perms::none;
+    };
+    TempDir dir;
+    const std::string asset = dir.file("assets/mesk");
+    dir.write("assets/mesk", "first");
+    fs::permissions(asset, kReadOnly);
+    Files files;
+    files.setAssetsRoot(dir.file("assets"));
+    ASSERT_TRUE(files.setWritableDir(dir.file("data")));
+    const std::string target = files.writablePath() + "vaho";
+
+    ASSERT_TRUE(files.copyAsset("mesk", target));
+    EXPECT_EQ(dir.read("data/vaho"), "first");
+    EXPECT_TRUE(ownerWrites(target)) << "the copy took the asset's read-only permissions";
+
+    // The next game's asset, over a copy left read-only by an earlier run.
+    fs::permissions(asset, fs::perms::owner_write, fs::perm_options::add);
+    dir.write("assets/mesk", "second");
+    fs::permissions(asset, kReadOnly);
+    fs::permissions(target, kReadOnly);
+    LogCapture log;
+    ASSERT_TRUE(files.copyAsset("mesk", target));
+    EXPECT_EQ(dir.read("data/vaho"), "second");
+    EXPECT_TRUE(ownerWrites(target));
+    EXPECT_TRUE(log.warnings().empty());
+    EXPECT_EQ(fs::status(asset).permissions(), kReadOnly) << "the asset itself is left as it is";
 }
