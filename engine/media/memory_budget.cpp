@@ -15,7 +15,7 @@ namespace engine {
 MemoryBudget::MemoryBudget() {
     caches_ = {&spriteFrameCache(), &textureCache(), &fontCache()};
 #if defined(__GLIBC__)
-    // Pictures of a megabyte or more each get a mapping of their own, returned to the system
+    // Pictures of 256 kB or more each get a mapping of their own, returned to the system
     // when they are freed. glibc would otherwise raise this threshold after the first such
     // picture is freed and serve the next ones from the heap, where freed pages stay resident.
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);

@@ -36,10 +36,9 @@ class MemoryBudget {
     // what screens no longer shown keep past this goes, the oldest first.
     static constexpr std::size_t kDefaultLimit = std::size_t{24} << 20;
     // Blocks at least this large are mapped one by one (glibc).
-    static constexpr int kOwnMappingBytes = 1 << 20;
+    static constexpr int kOwnMappingBytes = 256 << 10;
 
-    // The sprite frames, the pictures and the glyph atlases, in that order: frames unpin
-    // sheets before the picture cache looks for what it can let go of.
+    // The sheets' frames, the pictures and the glyph atlases, in that order.
     MemoryBudget();
 
     // Caches added later (copies a renderer prepares) fall under the same limit; a cache
