@@ -1,8 +1,12 @@
 #include "engine/media/sprite_frame.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "engine/core/log.h"
+#include "engine/media/asset_limits.h"
+#include "engine/media/image_decoder.h"
 #include "engine/media/texture_cache.h"
 #include "engine/store/plist.h"
 
@@ -16,44 +20,93 @@ Rect SpriteFrame::uvRect() const {
             pixels_.size.height / h};
 }
 
-int SpriteFrameCache::addSheet(std::string_view plistName, std::string_view imageName) {
-    auto root = readPlist(plistName);
-    if (!root) return 0;  // readPlist has said why, once for the name
-    const PlistValue& frames = root->dict("frames");
-    Ref<Texture> texture = textureCache().get(imageName);
+std::size_t SpriteFrameCache::sheetIndex(std::string_view plistName, std::string_view imageName) {
     std::size_t sheet = 0;
     while (sheet < sheets_.size() &&
            (sheets_[sheet].plist != plistName || sheets_[sheet].image != imageName))
         ++sheet;
     if (sheet == sheets_.size())
         sheets_.push_back({std::string(plistName), std::string(imageName)});
-    int added = 0, outside = 0;
+    return sheet;
+}
+
+int SpriteFrameCache::addSheet(std::string_view plistName, std::string_view imageName) {
+    const std::size_t sheet = sheetIndex(plistName, imageName);
+    sheets_[sheet].lastUse = ++uses_;
+    if (sheets_[sheet].loaded) return sheets_[sheet].frames;
+    auto root = readPlist(plistName);
+    if (!root) return 0;  // readPlist has said why, once for the name
+    const PlistValue& frames = root->dict("frames");
+    struct Wanted {
+        std::string name;
+        PixelRect rect;
+    };
+    std::vector<Wanted> wanted;
+    std::vector<PixelRect> rects;
+    std::size_t partBytes = 0;
+    int outside = 0;
     for (const std::string& name : frames.keys()) {
         const PlistValue& f = frames.dict(name);
-        // Sums in 64 bits: a damaged sheet may hold any int.
+        // In 64 bits: a damaged sheet may hold any int.
         const long long x = f.integer("x", 0), y = f.integer("y", 0), w = f.integer("w", 0),
                         h = f.integer("h", 0);
-        if (!texture->isPlaceholder() && (x < 0 || y < 0 || w <= 0 || h <= 0 ||
-                                          x + w > texture->width() || y + h > texture->height())) {
-            ++outside;  // drawn as an unknown frame
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > limits::kMostPictureSide ||
+            y + h > limits::kMostPictureSide) {
+            ++outside;
             continue;
         }
-        Rect r(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-               static_cast<float>(h));
-        frames_[name] = make<SpriteFrame>(name, texture, r);
-        sheetOf_[name] = sheet;
+        const PixelRect rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
+                             static_cast<int>(h)};
+        wanted.push_back({name, rect});
+        rects.push_back(rect);
+        partBytes += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    }
+    const std::string image(imageName);
+    std::vector<std::optional<Image>> parts;
+    Ref<Texture> placeholder;
+    if (auto decoded = decodePictureParts(image, rects, partBytes)) {
+        parts = std::move(*decoded);
+    } else {
+        // A sheet whose picture is missing or does not decode shows it in every frame.
+        placeholder = TextureCache::makePlaceholder(image);
+    }
+    Sheet& entry = sheets_[sheet];
+    int added = 0;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        Ref<Texture> texture = placeholder;
+        Rect rect(0, 0, static_cast<float>(wanted[i].rect.w), static_cast<float>(wanted[i].rect.h));
+        if (!placeholder) {
+            if (!parts[i]) {
+                ++outside;  // drawn as an unknown frame
+                continue;
+            }
+            texture = make<Texture>(image + ":" + wanted[i].name, std::move(*parts[i]));
+            entry.bytes += texture->bytes();
+        } else {
+            rect = Rect(0, 0, static_cast<float>(placeholder->width()),
+                        static_cast<float>(placeholder->height()));
+        }
+        frames_[wanted[i].name] = make<SpriteFrame>(wanted[i].name, texture, rect);
+        sheetOf_[wanted[i].name] = sheet;
         ++added;
     }
     if (outside > 0)
         log::warnOnce("frames", plistName,
                       std::string(plistName) + ": " + std::to_string(outside) +
-                          " frames lie outside " + std::string(imageName) + " and are left out");
+                          " frames lie outside " + image + " and are left out");
+    entry.loaded = true;
+    entry.frames = added;
+    bytes_ += entry.bytes;
     return added;
 }
 
 SpriteFrame* SpriteFrameCache::find(std::string_view frameName) {
     const std::string name(frameName);
-    if (auto it = frames_.find(name); it != frames_.end()) return it->second.get();
+    if (auto it = frames_.find(name); it != frames_.end()) {
+        if (auto sheet = sheetOf_.find(name); sheet != sheetOf_.end())
+            sheets_[sheet->second].lastUse = ++uses_;
+        return it->second.get();
+    }
     if (auto it = sheetOf_.find(name); it != sheetOf_.end()) {
         const Sheet sheet = sheets_[it->second];  // a copy: addSheet may grow sheets_
         addSheet(sheet.plist, sheet.image);
@@ -76,22 +129,54 @@ void SpriteFrameCache::clear() {
     frames_.clear();
     sheets_.clear();
     sheetOf_.clear();
+    bytes_ = 0;
 }
 
-std::size_t SpriteFrameCache::release(std::size_t) {
-    // References to each picture from the frames kept here; a picture with no other reference
-    // but the picture cache's is shown by nothing. All are counted before any frame goes.
-    std::unordered_map<const Texture*, int> fromFrames;
-    for (const auto& [name, frame] : frames_)
-        if (frame->texture()) ++fromFrames[frame->texture()];
-    std::unordered_set<const Texture*> idle;
-    for (const auto& [texture, count] : fromFrames)
-        if (texture->refCount() == count + (textureCache().holds(texture) ? 1 : 0))
-            idle.insert(texture);
+bool SpriteFrameCache::isIdle(std::size_t sheet) const {
+    // A frame picture held by anything but its frame is shown (sprites keep the picture).
+    for (const auto& [name, frame] : frames_) {
+        auto it = sheetOf_.find(name);
+        if (it == sheetOf_.end() || it->second != sheet) continue;
+        if (frame->refCount() > 1 || (frame->texture() && frame->texture()->refCount() > 1))
+            return false;
+    }
+    return true;
+}
+
+void SpriteFrameCache::unload(std::size_t sheet) {
     std::erase_if(frames_, [&](const auto& entry) {
-        return sheetOf_.count(entry.first) != 0 && idle.count(entry.second->texture()) != 0;
+        auto it = sheetOf_.find(entry.first);
+        return it != sheetOf_.end() && it->second == sheet;
     });
-    return 0;
+    bytes_ -= sheets_[sheet].bytes;
+    sheets_[sheet].bytes = 0;
+    sheets_[sheet].loaded = false;
+}
+
+std::size_t SpriteFrameCache::release(std::size_t bytes) {
+    std::vector<std::pair<unsigned long long, std::size_t>> idle;
+    for (std::size_t sheet = 0; sheet < sheets_.size(); ++sheet)
+        if (sheets_[sheet].loaded && isIdle(sheet))
+            idle.emplace_back(sheets_[sheet].lastUse, sheet);
+    std::sort(idle.begin(), idle.end());
+    std::size_t released = 0;
+    for (const auto& [lastUse, sheet] : idle) {
+        if (released >= bytes) break;
+        released += sheets_[sheet].bytes;
+        unload(sheet);
+    }
+    return released;
+}
+
+void SpriteFrameCache::releaseIdleCopies() {
+    for (std::size_t sheet = 0; sheet < sheets_.size(); ++sheet) {
+        if (!sheets_[sheet].loaded || !isIdle(sheet)) continue;
+        for (const auto& [name, frame] : frames_) {
+            auto it = sheetOf_.find(name);
+            if (it != sheetOf_.end() && it->second == sheet && frame->texture())
+                frame->texture()->releaseBackendCopies();
+        }
+    }
 }
 
 SpriteFrameCache& spriteFrameCache() {

@@ -30,13 +30,15 @@ class SpriteFrame : public RefCounted {
     Rect pixels_;
 };
 
-// Frames of every sheet loaded so far, by frame name. Under the memory budget the frames of a
-// sheet whose picture nothing shows are let go of, so that the picture cache can let go of the
-// picture; the sheet is read again when one of its frames is next asked for.
+// Frames of every sheet loaded so far, by frame name. A sheet's picture is cut at load into
+// pictures of its frames and let go of, so only the frames' pixels are held, not the sheet's
+// gaps. Under the memory budget a sheet none of whose frames anything shows is let go of, the
+// least recently asked for first, and read again when one of its frames is next asked for.
 class SpriteFrameCache : public BudgetedCache {
   public:
     // Reads a sheet description ("frames": name -> x, y, w, h) with its picture. Returns the
-    // number of frames added; a missing or malformed sheet adds none and warns once.
+    // number of frames it gives; a missing or malformed sheet gives none and warns once. A
+    // sheet already loaded is not read again.
     int addSheet(std::string_view plistName, std::string_view imageName);
     // Null with one warning per name when the frame is unknown.
     SpriteFrame* find(std::string_view frameName);
@@ -44,21 +46,31 @@ class SpriteFrameCache : public BudgetedCache {
     void add(Ref<SpriteFrame> frame);
     void clear();
 
-    // The pictures are counted by the picture cache.
-    std::size_t heldBytes() const override { return 0; }
-    // Lets go of the frames of every sheet whose picture nothing but its frames and the picture
-    // cache holds.
+    // The pixels of the frames cut from the sheets loaded.
+    std::size_t heldBytes() const override { return bytes_; }
     std::size_t release(std::size_t bytes) override;
+    void releaseIdleCopies() override;
 
   private:
     struct Sheet {
         std::string plist;
         std::string image;
+        bool loaded = false;
+        std::size_t bytes = 0;  // of its frames' pictures, while loaded
+        int frames = 0;
+        unsigned long long lastUse = 0;
     };
+    std::size_t sheetIndex(std::string_view plistName, std::string_view imageName);
+    // Whether nothing but this cache holds any of the sheet's frame pictures.
+    bool isIdle(std::size_t sheet) const;
+    void unload(std::size_t sheet);
+
     std::unordered_map<std::string, Ref<SpriteFrame>> frames_;
     std::vector<Sheet> sheets_;
     // Every frame a sheet gave, loaded or let go of: index into sheets_.
     std::unordered_map<std::string, std::size_t> sheetOf_;
+    std::size_t bytes_ = 0;
+    unsigned long long uses_ = 0;
 };
 
 SpriteFrameCache& spriteFrameCache();

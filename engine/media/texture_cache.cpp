@@ -29,6 +29,59 @@ Ref<Texture> TextureCache::makePlaceholder(const std::string& name, int width, i
     return make<Texture>(name, std::move(img), true);
 }
 
+namespace {
+// The picture's file and the decoder for it; null after one warning for the name when either
+// is missing.
+ImageDecoder* openPicture(const std::string& name,
+                          std::optional<std::vector<unsigned char>>& bytes) {
+    bytes = files().readAsset(name);
+    if (!bytes) {
+        log::warnOnce("texture", name, "missing picture \"" + name + "\", drawing a placeholder");
+        return nullptr;
+    }
+    ImageDecoder* decoder = imageDecoder();
+    if (!decoder)
+        log::warnOnce("texture", "<no decoder>",
+                      "no image decoder installed, drawing placeholders");
+    return decoder;
+}
+
+void warnUndecodable(const std::string& name) {
+    log::warnOnce("texture", name,
+                  "picture \"" + name + "\" does not decode, drawing a placeholder");
+}
+}  // namespace
+
+std::optional<Image> decodePictureAsset(const std::string& name) {
+    std::optional<std::vector<unsigned char>> bytes;
+    ImageDecoder* decoder = openPicture(name, bytes);
+    if (!decoder) return std::nullopt;
+    // Room is made before the pixels are decoded where the file tells their size, so the
+    // pictures that go and the one that comes are never held together.
+    int width = 0, height = 0;
+    const bool sized = decoder->declaredSize(*bytes, width, height) && width > 0 && height > 0 &&
+                       width <= limits::kMostPictureSide && height <= limits::kMostPictureSide;
+    if (sized) memoryBudget().makeRoomFor(std::size_t{4} * width * height);
+    std::optional<Image> image = decoder->decode(*bytes);
+    if (!image) {
+        warnUndecodable(name);
+        return std::nullopt;
+    }
+    if (!sized) memoryBudget().makeRoomFor(image->rgba.size());
+    return image;
+}
+
+std::optional<std::vector<std::optional<Image>>> decodePictureParts(
+    const std::string& name, const std::vector<PixelRect>& parts, std::size_t partBytes) {
+    std::optional<std::vector<unsigned char>> bytes;
+    ImageDecoder* decoder = openPicture(name, bytes);
+    if (!decoder) return std::nullopt;
+    memoryBudget().makeRoomFor(partBytes);
+    auto decoded = decoder->decodeParts(*bytes, parts);
+    if (!decoded) warnUndecodable(name);
+    return decoded;
+}
+
 Ref<Texture> TextureCache::get(std::string_view assetName) {
     std::string name(assetName);
     if (auto it = textures_.find(name); it != textures_.end()) {
@@ -36,28 +89,7 @@ Ref<Texture> TextureCache::get(std::string_view assetName) {
         return it->second.texture;
     }
     Ref<Texture> texture;
-    auto bytes = files().readAsset(name);
-    if (!bytes) {
-        log::warnOnce("texture", name, "missing picture \"" + name + "\", drawing a placeholder");
-    } else if (ImageDecoder* decoder = imageDecoder()) {
-        // Room is made before the pixels are decoded where the file tells their size, so the
-        // pictures that go and the one that comes are never held together.
-        int width = 0, height = 0;
-        const bool sized = decoder->declaredSize(*bytes, width, height) && width > 0 &&
-                           height > 0 && width <= limits::kMostPictureSide &&
-                           height <= limits::kMostPictureSide;
-        if (sized) memoryBudget().makeRoomFor(std::size_t{4} * width * height);
-        if (auto image = decoder->decode(*bytes)) {
-            if (!sized) memoryBudget().makeRoomFor(image->rgba.size());
-            texture = make<Texture>(name, std::move(*image));
-        } else {
-            log::warnOnce("texture", name,
-                          "picture \"" + name + "\" does not decode, drawing a placeholder");
-        }
-    } else {
-        log::warnOnce("texture", "<no decoder>",
-                      "no image decoder installed, drawing placeholders");
-    }
+    if (auto image = decodePictureAsset(name)) texture = make<Texture>(name, std::move(*image));
     if (!texture) texture = makePlaceholder(name);
     keep(name, texture);
     return texture;

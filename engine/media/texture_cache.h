@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "engine/core/ref.h"
+#include "engine/media/image_decoder.h"
 #include "engine/media/memory_budget.h"
 #include "engine/media/texture.h"
 
@@ -46,5 +48,12 @@ class TextureCache : public BudgetedCache {
 };
 
 TextureCache& textureCache();
+
+// Reads and decodes a picture asset, room made for it under the memory budget first; nothing,
+// after one warning for the name, when it is missing or does not decode.
+std::optional<Image> decodePictureAsset(const std::string& name);
+// The same for parts of a picture (see ImageDecoder::decodeParts) of `partBytes` together.
+std::optional<std::vector<std::optional<Image>>> decodePictureParts(
+    const std::string& name, const std::vector<PixelRect>& parts, std::size_t partBytes);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/core/png_reader.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -151,6 +152,104 @@ libdeflate_decompressor* decompressor() {
 }
 
 }  // namespace
+
+// One row of pixels after another, from a stream inflated as it is read.
+class RowInflater {
+  public:
+    RowInflater(const unsigned char* stream, std::size_t size) {
+        zlib_.next_in = const_cast<unsigned char*>(stream);
+        zlib_.avail_in = static_cast<uInt>(size);
+        started_ = size <= 0xFFFFFFFFu && inflateInit(&zlib_) == Z_OK;
+    }
+    ~RowInflater() {
+        if (started_) inflateEnd(&zlib_);
+    }
+    RowInflater(const RowInflater&) = delete;
+    RowInflater& operator=(const RowInflater&) = delete;
+
+    // The next `size` bytes; false where the stream ends short or is damaged.
+    bool read(unsigned char* to, std::size_t size) {
+        if (!started_) return false;
+        zlib_.next_out = to;
+        zlib_.avail_out = static_cast<uInt>(size);
+        while (zlib_.avail_out > 0) {
+            const int result = inflate(&zlib_, Z_NO_FLUSH);
+            if (result == Z_STREAM_END) {
+                ended_ = true;
+                break;
+            }
+            if (result != Z_OK) return false;
+        }
+        return zlib_.avail_out == 0;
+    }
+    // Whether the stream ends right here, its checksum holding.
+    bool endsHere() {
+        if (!started_) return false;
+        if (!ended_) {
+            unsigned char extra = 0;
+            zlib_.next_out = &extra;
+            zlib_.avail_out = 1;
+            ended_ = inflate(&zlib_, Z_NO_FLUSH) == Z_STREAM_END && zlib_.avail_out == 1;
+        }
+        return ended_;
+    }
+
+  private:
+    z_stream zlib_{};
+    bool started_ = false;
+    bool ended_ = false;
+};
+
+PlainPng readPlainPngParts(const std::vector<unsigned char>& bytes,
+                           const std::vector<engine::PixelRect>& parts,
+                           std::vector<std::optional<engine::Image>>& out) {
+    if (bytes.size() < sizeof kSignature ||
+        std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0)
+        return PlainPng::NotPlain;
+    Chunks chunks = readChunks(bytes);
+    if (chunks.verdict != PlainPng::Decoded) return chunks.verdict;
+    const Layout& layout = chunks.layout;
+    const int width = static_cast<int>(layout.width), height = static_cast<int>(layout.height);
+    const std::size_t rowSize = layout.width * layout.channels;
+
+    std::vector<std::optional<engine::Image>> cut(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!engine::partInside(parts[i], width, height)) continue;
+        engine::Image& part = cut[i].emplace();
+        part.width = parts[i].w;
+        part.height = parts[i].h;
+        part.rgba.resize(static_cast<std::size_t>(parts[i].w) * parts[i].h * 4);
+    }
+    RowInflater inflater(chunks.stream, chunks.streamSize);
+    // The filter byte, then the row; the row above as it was before filtering (zeros above
+    // the first); the row in the engine's layout.
+    std::vector<unsigned char> rows(rowSize * 2 + 1, 0), rgba(layout.width * 4);
+    unsigned char* filtered = rows.data();
+    unsigned char* above = filtered + 1 + rowSize;
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = filtered + 1;
+        if (!inflater.read(filtered, rowSize + 1) ||
+            !unfilter(filtered[0], row, above, rowSize, layout.channels))
+            return PlainPng::Damaged;
+        const unsigned char* pixels = row;
+        if (layout.channels == 3) {
+            addSolidAlpha(row, rgba.data(), layout.width);
+            pixels = rgba.data();
+        }
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const engine::PixelRect& r = parts[i];
+            if (!cut[i] || y < r.y || y >= r.y + r.h) continue;
+            std::memcpy(&cut[i]->rgba[static_cast<std::size_t>(y - r.y) * r.w * 4],
+                        pixels + static_cast<std::size_t>(r.x) * 4,
+                        static_cast<std::size_t>(r.w) * 4);
+        }
+        // The row just read is the next one's row above.
+        std::memcpy(above, row, rowSize);
+    }
+    if (!inflater.endsHere()) return PlainPng::Damaged;
+    out = std::move(cut);
+    return PlainPng::Decoded;
+}
 
 PlainPng readPlainPng(const std::vector<unsigned char>& bytes, engine::Image& out) {
     if (bytes.size() < sizeof kSignature ||

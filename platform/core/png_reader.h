@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/media/image_decoder.h"
 #include "engine/media/texture.h"
 
 namespace platform {
@@ -22,5 +23,12 @@ enum class PlainPng {
 // checksum and the stream's own are checked. Every other kind is left to the caller
 // (NotPlain, `out` untouched).
 PlainPng readPlainPng(const std::vector<unsigned char>& bytes, engine::Image& out);
+
+// Decodes only parts of such a PNG, each a picture of its own (nothing for a part that does not
+// lie wholly inside it): the pixel data is inflated row by row with zlib, so neither the whole
+// picture nor its compressed rows are ever held, only two rows and the parts.
+PlainPng readPlainPngParts(const std::vector<unsigned char>& bytes,
+                           const std::vector<engine::PixelRect>& parts,
+                           std::vector<std::optional<engine::Image>>& out);
 
 }  // namespace platform

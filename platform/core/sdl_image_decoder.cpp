@@ -146,6 +146,22 @@ std::optional<engine::Image> SdlImageDecoder::decode(const std::vector<unsigned 
     return image;
 }
 
+std::optional<std::vector<std::optional<engine::Image>>> SdlImageDecoder::decodeParts(
+    const std::vector<unsigned char>& bytes, const std::vector<engine::PixelRect>& parts) {
+#ifdef POEMGRID_PLAIN_PNG
+    std::vector<std::optional<engine::Image>> cut;
+    switch (readPlainPngParts(bytes, parts, cut)) {
+        case PlainPng::Decoded:
+            return cut;
+        case PlainPng::Damaged:
+            return std::nullopt;
+        case PlainPng::NotPlain:
+            break;
+    }
+#endif
+    return ImageDecoder::decodeParts(bytes, parts);
+}
+
 bool SdlImageDecoder::declaredSize(const std::vector<unsigned char>& bytes, int& width,
                                    int& height) {
     long long w = 0, h = 0;

@@ -14,6 +14,9 @@ class SdlImageDecoder : public engine::ImageDecoder {
     ~SdlImageDecoder() override;
     std::optional<engine::Image> decode(const std::vector<unsigned char>& bytes) override;
     bool declaredSize(const std::vector<unsigned char>& bytes, int& width, int& height) override;
+    std::optional<std::vector<std::optional<engine::Image>>> decodeParts(
+        const std::vector<unsigned char>& bytes,
+        const std::vector<engine::PixelRect>& parts) override;
     bool writePng(const engine::Image& image, const std::string& path) override;
 
   private:

@@ -214,6 +214,36 @@ TEST(ImageDecoder, APngWithADamagedChunkDoesNotDecode) {
         std::vector<unsigned char> bytes = sound;
         c.damage(bytes);
         EXPECT_FALSE(decoder.decode(bytes)) << c.name;
+        EXPECT_FALSE(decoder.decodeParts(bytes, {{0, 0, 5, 5}})) << c.name << ", in parts";
+    }
+}
+
+// A sheet's frames decoded row by row are its pixels there, whatever the kind of PNG; a frame
+// reaching past the picture gives nothing.
+TEST(ImageDecoder, PartsDecodedRowByRowAreThePicturesPixelsThere) {
+    platform::SdlImageDecoder decoder;
+    const std::vector<engine::PixelRect> parts = {
+        {0, 0, 37, 23}, {5, 3, 10, 7}, {36, 22, 1, 1}, {30, 0, 8, 4}, {0, 20, 4, 4}};
+    for (const PngKind& kind :
+         {PngKind{"rgb", PNG_COLOR_TYPE_RGB, 8, false, false},
+          {"rgba, paeth", PNG_COLOR_TYPE_RGBA, 8, false, false, PNG_FILTER_PAETH},
+          {"rgba in many chunks", PNG_COLOR_TYPE_RGBA, 8, false, false, PNG_ALL_FILTERS, true},
+          {"palette", PNG_COLOR_TYPE_PALETTE, 8, false, false}}) {
+        const std::vector<unsigned char> bytes = encodePng(kind, 37, 23);
+        const auto whole = decoder.decode(bytes);
+        ASSERT_TRUE(whole) << kind.name;
+        const auto cut = decoder.decodeParts(bytes, parts);
+        ASSERT_TRUE(cut) << kind.name;
+        const auto expected = engine::cutParts(*whole, parts);
+        ASSERT_EQ(cut->size(), parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            ASSERT_EQ((*cut)[i].has_value(), expected[i].has_value()) << kind.name << " " << i;
+            if (expected[i]) {
+                EXPECT_EQ((*cut)[i]->rgba, expected[i]->rgba) << kind.name << " " << i;
+            }
+        }
+        EXPECT_FALSE((*cut)[3]) << "reaches past the right edge";
+        EXPECT_FALSE((*cut)[4]) << "reaches past the bottom";
     }
 }
 

@@ -200,7 +200,7 @@ TEST_F(MemoryBudgetTest, TheLeastRecentlyUsedPicturesNobodyHoldsGoFirstUntilTheL
     EXPECT_EQ(textureCache().heldBytes(), 1 * kMB);
 }
 
-TEST_F(MemoryBudgetTest, ASheetNothingShowsIsLetGoOfAndReadAgainForItsNextFrame) {
+TEST_F(MemoryBudgetTest, ASheetIsCutIntoItsFramesAndLetGoOfWhenNoneIsShown) {
     picture("sheet.png", 1024);
     dir_.write("assets/sheet.plist",
                "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
@@ -210,21 +210,53 @@ TEST_F(MemoryBudgetTest, ASheetNothingShowsIsLetGoOfAndReadAgainForItsNextFrame)
                "</integer><key>y</key><integer>0</integer><key>w</key><integer>8</integer>"
                "<key>h</key><integer>8</integer></dict></dict></dict></plist>");
     ASSERT_EQ(spriteFrameCache().addSheet("sheet.plist", "sheet.png"), 2);
+    // Only the frames' pixels are held: the 4 MB sheet was cut and let go of.
+    EXPECT_FALSE(textureCache().contains("sheet.png"));
+    EXPECT_EQ(spriteFrameCache().heldBytes(), (30u * 40 + 8 * 8) * 4);
+    EXPECT_EQ(Texture::liveBytes(), (30u * 40 + 8 * 8) * 4);
+    EXPECT_EQ(spriteFrameCache().addSheet("sheet.plist", "sheet.png"), 2) << "not read again";
+    EXPECT_EQ(decodes_, 1);
     memoryBudget().setLimit(0);
 
     show(screen({}, {"tile.png"}));
-    EXPECT_TRUE(textureCache().contains("sheet.png")) << "a frame of it is shown";
+    EXPECT_TRUE(spriteFrameCache().contains("edge.png")) << "a frame of the sheet is shown";
 
     show(screen({}));
-    EXPECT_FALSE(textureCache().contains("sheet.png"));
-    EXPECT_EQ(textureCache().heldBytes(), 0u);
+    EXPECT_FALSE(spriteFrameCache().contains("tile.png"));
+    EXPECT_EQ(spriteFrameCache().heldBytes(), 0u);
 
     SpriteFrame* tile = spriteFrameCache().find("tile.png");
     ASSERT_NE(tile, nullptr) << "the sheet is read again";
-    EXPECT_EQ(tile->pixelRect(), Rect(10, 20, 30, 40));
-    EXPECT_EQ(tile->texture()->width(), 1024);
+    EXPECT_EQ(tile->pixelRect(), Rect(0, 0, 30, 40));
+    EXPECT_EQ(tile->texture()->width(), 30);
+    EXPECT_EQ(tile->texture()->height(), 40);
     EXPECT_EQ(decodes_, 2);
     EXPECT_TRUE(spriteFrameCache().contains("edge.png"));
+}
+
+TEST(SheetFrames, ACutFrameHoldsTheSheetsPixelsOfItsRectangle) {
+    Image sheet;
+    sheet.width = 16;
+    sheet.height = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            sheet.rgba.insert(sheet.rgba.end(),
+                              {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7, 255});
+    const auto parts = cutParts(sheet, {{3, 2, 5, 4}, {12, 0, 5, 1}, {0, 0, 16, 8}, {-1, 0, 2, 2}});
+    ASSERT_EQ(parts.size(), 4u);
+    ASSERT_TRUE(parts[0]);
+    EXPECT_EQ(parts[0]->width, 5);
+    EXPECT_EQ(parts[0]->height, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const std::uint8_t* p = &parts[0]->rgba[(static_cast<std::size_t>(y) * 5 + x) * 4];
+            EXPECT_EQ(p[0], 3 + x);
+            EXPECT_EQ(p[1], 2 + y);
+        }
+    EXPECT_FALSE(parts[1]) << "reaches past the right edge";
+    ASSERT_TRUE(parts[2]);
+    EXPECT_EQ(parts[2]->rgba, sheet.rgba);
+    EXPECT_FALSE(parts[3]);
 }
 
 TEST_F(MemoryBudgetTest, GlyphAtlasesAreLetGoOfAndDrawnAgainWhenNeeded) {
