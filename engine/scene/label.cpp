@@ -187,7 +187,7 @@ void Label::draw(DrawContext& ctx, const Affine& transform) {
     if (opacity == 0) return;
     // A picture of the whole text pays off only when it is copied one to one: scaled or turned,
     // the software renderer blends every pixel of its box, gaps between glyphs included, which
-    // costs more than the glyph quads themselves (a tile scaled to 0.88 on the tallest boards).
+    // costs more than the glyph quads themselves (a label inside a sprite scaled to 0.88).
     if (!isPixelAligned(transform) || !refreshPicture(c)) {
         drawLaidOutText(ctx, transform, layout_, *font_, {c.r, c.g, c.b, opacity});
         return;

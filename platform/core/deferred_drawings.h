@@ -43,7 +43,7 @@ struct SurfaceDrawing {
 // The drawings of one frame straight into a software surface, kept in order and drawn when the
 // frame is read (or before anything else draws into the surface). They are drawn a band of rows
 // at a time, each drawing cut to the band, so that the band stays in the processor's cache from
-// the background through the panels and tiles laid over it, where drawing each over the whole
+// the background through the panels and sprites laid over it, where drawing each over the whole
 // frame in turn sends the frame to memory and back for every layer; and a drawing wholly or
 // largely under a later one that writes every pixel of a rectangle whatever was there (an
 // opaque picture or fill, the solid middle of a panel) is left out there. Every pixel still
@@ -51,7 +51,7 @@ struct SurfaceDrawing {
 class DeferredDrawings {
   public:
     // Hiders smaller than this leave too little out to pay for looking: a glyph, a small
-    // button. A tile is larger.
+    // icon. A sprite of a few dozen points a side is larger.
     static constexpr int kSmallestHider = 48 * 48;
 
     void add(const SurfaceDrawing& drawing) { drawings_.push_back(drawing); }

@@ -101,7 +101,7 @@ struct SdlRenderBackend::Uploads {
             return h * 31 + (static_cast<std::size_t>(k.w) << 16 ^ static_cast<std::size_t>(k.h));
         }
     };
-    // Pictures drawn scaled (an eight-line board's tiles, particles), already scaled the way
+    // Pictures drawn scaled (many small sprites at one scale, particles), already scaled the way
     // SDL's blitter samples them, for drawing straight into the software surface; SDL's own
     // scaled blend costs several times an unscaled one. A copy is made the second time the
     // same drawing is asked for, so a picture that grows frame by frame makes none.
@@ -149,7 +149,7 @@ struct SdlRenderBackend::Uploads {
         std::erase_if(askedOnce, [&](const CopyKey& k) { return k.texture == texture; });
     }
 
-    // SDL's drawing takes most pictures from an upload only now and then (a dialog scaled as it
+    // SDL's drawing takes most pictures from an upload only now and then (a layer scaled as it
     // opens, a picture turned for a moment); an upload it has not drawn from for a while goes,
     // and is made again from the picture's pixels if it is needed again.
     static constexpr unsigned long long kUploadIdleFrames = 120;

@@ -31,8 +31,8 @@ struct RowSpan {
 };
 struct PartShape {
     SolidRect solid, drawn;
-    // Each row's longest run of solid pixels: a rounded tile is solid across nearly every row
-    // of it, though its largest solid rectangle leaves its edges out.
+    // Each row's longest run of solid pixels: a picture with rounded corners is solid across
+    // nearly every row of it, though its largest solid rectangle leaves its edges out.
     std::vector<RowSpan> solidRows;
 };
 PartShape shapeOf(const SDL_Surface& from, const SDL_Rect& part);

@@ -71,7 +71,7 @@ WIDE int blendRowWide(const unsigned char* source, unsigned char* target, int pi
 }
 
 // Every row of a rectangle, up to the last whole eight pixels of each: the set-up once, not
-// once a row, since a board's tiles are many and small.
+// once a row, since small pictures drawn many times a frame are the common case.
 WIDE int blendRowsWide(const unsigned char* source, int sourcePitch, unsigned char* target,
                        int targetPitch, int pixels, int rows) {
     for (int row = 0; row < rows; ++row, source += sourcePitch, target += targetPitch)
