@@ -11,24 +11,16 @@
 #include "platform/core/deferred_drawings.h"
 #include "platform/core/surface_copy.h"
 #include "platform/core/surface_triangle.h"
+#include "tests/engine/surface_test_support.h"
 
 namespace {
 
 using platform::SurfaceDrawing;
 using Kind = SurfaceDrawing::Kind;
 
-SDL_Surface* surface(int w, int h) {
-    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-}
-
-void put(SDL_Surface* s, int x, int y, std::uint32_t pixel) {
-    std::memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch + x * 4, &pixel, 4);
-}
-
-std::vector<unsigned char> pixelsOf(const SDL_Surface* s) {
-    const auto* p = static_cast<const unsigned char*>(s->pixels);
-    return {p, p + static_cast<std::size_t>(s->pitch) * s->h};
-}
+using surface_test::pixelsOf;
+using surface_test::put;
+using surface_test::surface;
 
 // Each drawing straight into the target at once, as the backend drew before it kept them.
 void drawNow(const SurfaceDrawing& d, SDL_Surface& target) {

@@ -10,21 +10,13 @@
 
 #include "platform/core/pixel_layout.h"
 #include "platform/core/surface_copy.h"
+#include "tests/engine/surface_test_support.h"
 
 namespace {
 
-SDL_Surface* surface(int w, int h) {
-    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-}
-
-void put(SDL_Surface* s, int x, int y, std::uint32_t pixel) {
-    std::memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch + x * 4, &pixel, 4);
-}
-
-std::vector<unsigned char> pixelsOf(const SDL_Surface* s) {
-    const auto* p = static_cast<const unsigned char*>(s->pixels);
-    return {p, p + static_cast<std::size_t>(s->pitch) * s->h};
-}
+using surface_test::pixelsOf;
+using surface_test::put;
+using surface_test::surface;
 
 std::uint32_t argb(int a, int r, int g, int b) {
     return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |
