@@ -216,11 +216,8 @@ SdlRenderBackend::Picture& SdlRenderBackend::pictureFor(const engine::Texture& c
 
 SDL_Texture* SdlRenderBackend::textureFor(const engine::Texture& constTexture) {
     auto& texture = const_cast<engine::Texture&>(constTexture);
+    if (!sdl_render::holdsEveryPixel(texture)) return nullptr;
     const int w = texture.width(), h = texture.height();
-    if (w <= 0 || h <= 0 ||
-        texture.heldPixels().rgba.size() <
-            static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
-        return nullptr;
     // Stored in the renderer's own layout, so drawing takes SDL's fast blitters: the picture's
     // own pixels, put in that order in place before the record is looked at (reordered, the
     // texture has the record dropped).

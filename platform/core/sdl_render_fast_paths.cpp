@@ -53,11 +53,8 @@ bool everyPixelOpaque(const engine::Image& image, int x, int y, int w, int h) {
 SDL_Surface* SdlRenderBackend::sourceSurfaceFor(const engine::Texture& constTexture) {
     // The picture's own pixels, put in the renderer's order in place: no copy of them is kept.
     auto& texture = const_cast<engine::Texture&>(constTexture);
+    if (!sdl_render::holdsEveryPixel(texture)) return nullptr;
     const int w = texture.width(), h = texture.height();
-    if (w <= 0 || h <= 0 ||
-        texture.heldPixels().rgba.size() <
-            static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
-        return nullptr;
     // Put in order before the record is looked at: reordered, the texture has the record of
     // what was made from the other order dropped.
     std::uint8_t* pixels = texture.pixelsIn(engine::PixelOrder::Bgra);

@@ -44,6 +44,15 @@ inline std::uint64_t packedRect(const SDL_Rect& r) {
     return field(r.x) | field(r.y) << 16 | field(r.w) << 32 | field(r.h) << 48;
 }
 
+// Whether the texture holds every pixel of its size (a picture let go of, or not yet decoded,
+// holds none and draws nothing).
+inline bool holdsEveryPixel(const engine::Texture& texture) {
+    const int w = texture.width(), h = texture.height();
+    return w > 0 && h > 0 &&
+           texture.heldPixels().rgba.size() >=
+               static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+}
+
 }  // namespace platform::sdl_render
 
 namespace platform {
