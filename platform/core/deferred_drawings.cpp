@@ -58,22 +58,7 @@ SDL_Rect DeferredDrawings::reachOf(const SurfaceDrawing& d, const SDL_Surface& t
         default:
             break;
     }
-    // A part as the copies cut it: to the picture first, moving the place with it, then to
-    // the clip within the target.
-    int sx = d.part.x, sy = d.part.y, w = d.part.w, h = d.part.h, dx = d.at.x, dy = d.at.y;
-    if (sx < 0) {
-        w += sx;
-        dx -= sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        h += sy;
-        dy -= sy;
-        sy = 0;
-    }
-    w = std::min(w, d.source->w - sx);
-    h = std::min(h, d.source->h - sy);
-    return intersection(intersection({dx, dy, w, h}, d.clip), onTarget);
+    return copyReach(*d.source, d.part, target, d.at, d.clip);
 }
 
 SDL_Rect DeferredDrawings::hidingOf(const SurfaceDrawing& d, const SDL_Rect& reach) const {

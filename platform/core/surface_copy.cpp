@@ -31,36 +31,10 @@ struct CutCopy {
 bool cut(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to, const SDL_Rect& at,
          const SDL_Rect& clip, CutCopy& out) {
     constexpr int kBytesPerPixel = 4;
-    int sx = part.x, sy = part.y, w = part.w, h = part.h;
-    int dx = at.x, dy = at.y;
-    // The part cut to the source, moving the place with it.
-    if (sx < 0) {
-        w += sx;
-        dx -= sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        h += sy;
-        dy -= sy;
-        sy = 0;
-    }
-    w = std::min(w, from.w - sx);
-    h = std::min(h, from.h - sy);
-    // Then the place cut to the clip within the target, moving the part with it.
-    const int left = std::max(clip.x, 0), top = std::max(clip.y, 0);
-    const int right = std::min(clip.x + clip.w, to.w), bottom = std::min(clip.y + clip.h, to.h);
-    if (dx < left) {
-        w -= left - dx;
-        sx += left - dx;
-        dx = left;
-    }
-    if (dy < top) {
-        h -= top - dy;
-        sy += top - dy;
-        dy = top;
-    }
-    w = std::min(w, right - dx);
-    h = std::min(h, bottom - dy);
+    const SDL_Rect reach = copyReach(from, part, to, at, clip);
+    // The part moves with its place wherever either was cut.
+    const int sx = part.x + reach.x - at.x, sy = part.y + reach.y - at.y;
+    const int dx = reach.x, dy = reach.y, w = reach.w, h = reach.h;
     if (w <= 0 || h <= 0) return false;
     out.source = static_cast<const unsigned char*>(from.pixels) +
                  static_cast<std::ptrdiff_t>(sy) * from.pitch + sx * kBytesPerPixel;
@@ -143,6 +117,29 @@ __m128i divideBy255(__m128i v) {
 #endif
 
 }  // namespace
+
+SDL_Rect copyReach(const SDL_Surface& from, const SDL_Rect& part, const SDL_Surface& to,
+                   const SDL_Rect& at, const SDL_Rect& clip) {
+    int sx = part.x, sy = part.y, w = part.w, h = part.h;
+    int dx = at.x, dy = at.y;
+    if (sx < 0) {
+        w += sx;
+        dx -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        h += sy;
+        dy -= sy;
+        sy = 0;
+    }
+    w = std::min(w, from.w - sx);
+    h = std::min(h, from.h - sy);
+    const int left = std::max({dx, clip.x, 0}), top = std::max({dy, clip.y, 0});
+    const int right = std::min({dx + w, clip.x + clip.w, to.w});
+    const int bottom = std::min({dy + h, clip.y + clip.h, to.h});
+    if (right <= left || bottom <= top) return {0, 0, 0, 0};
+    return {left, top, right - left, bottom - top};
+}
 
 void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
                      const SDL_Rect& at, const SDL_Rect& clip) {

@@ -15,6 +15,11 @@ namespace platform {
 void copySurfacePart(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
                      const SDL_Rect& at, const SDL_Rect& clip);
 
+// Where such a copy writes: the part cut to the picture, its place moved with it, then the
+// place cut to the clip within the target. Empty (no width or height) where it writes nothing.
+SDL_Rect copyReach(const SDL_Surface& from, const SDL_Rect& part, const SDL_Surface& to,
+                   const SDL_Rect& at, const SDL_Rect& clip);
+
 // A rectangle within a part of a picture, relative to the part.
 struct SolidRect {
     int x = 0, y = 0, w = 0, h = 0;
