@@ -31,9 +31,10 @@ class BudgetedCache {
 // screen within the budget finds its pictures still decoded.
 class MemoryBudget {
   public:
-    // Below the largest screen's pictures (a board's sheet, background and finish dialog come
-    // to some 30 MB), so that on the heaviest screens nothing else is kept, and between them
-    // what screens no longer shown keep past this goes, the oldest first.
+    // Below what the heaviest screens show at once (a sheet's frames, a full-screen background
+    // and a dialog over them come to some 30 MB), so that on those screens nothing else is
+    // kept, and between them what screens no longer shown keep past this goes, the oldest
+    // first.
     static constexpr std::size_t kDefaultLimit = std::size_t{24} << 20;
     // Blocks at least this large are mapped one by one (glibc).
     static constexpr int kOwnMappingBytes = 256 << 10;
