@@ -186,12 +186,7 @@ void blendConstantRun(std::uint32_t s, unsigned char* target, int pixels, bool w
     int x = wide ? wide_kernels::blendConstantRow(target, pixels, s) : 0;
 #if defined(__SSE2__)
     const std::uint32_t a = s >> 24;
-    // Each channel's own share as the blend weighs it: the colours by the alpha, the alpha by
-    // 255.
-    short own[4];
-    for (int channel = 0; channel < 4; ++channel)
-        own[channel] =
-            static_cast<short>((s >> (8 * channel) & 0xFF) * (channel == 3 ? 255 : a) >> 8);
+    const std::array<short, 4> own = wide_kernels::constantShares(s);
     const __m128i plus =
         _mm_set_epi16(own[3], own[2], own[1], own[0], own[3], own[2], own[1], own[0]);
     const __m128i weight = _mm_set1_epi16(static_cast<short>(255 - a));

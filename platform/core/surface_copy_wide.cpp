@@ -140,10 +140,7 @@ WIDE int blendFillRowWide(unsigned char* target, int pixels, std::uint32_t keep,
 
 WIDE int blendConstantRowWide(unsigned char* target, int pixels, std::uint32_t s) {
     const std::uint32_t a = s >> 24;
-    short own[4];
-    for (int channel = 0; channel < 4; ++channel)
-        own[channel] =
-            static_cast<short>((s >> (8 * channel) & 0xFF) * (channel == 3 ? 255 : a) >> 8);
+    const std::array<short, 4> own = constantShares(s);
     const __m256i plus =
         _mm256_set_epi16(own[3], own[2], own[1], own[0], own[3], own[2], own[1], own[0], own[3],
                          own[2], own[1], own[0], own[3], own[2], own[1], own[0]);
