@@ -460,19 +460,25 @@ class Player {
         return childDialog<ggxs_FinishDlgLayer>(g_ggxs_mainlayer, ggxs_GameLayer::kFinishDlgTag);
     }
 
+    // After a pass of a round of three in a finish dialog's buttons: the next pass, or on the
+    // last pass (or with no next button) the first button, back to the map. Answers whether the
+    // round goes on.
+    bool nextPassOrMap(engine::Menu* buttons, bool last, const char* afterNext) {
+        engine::Vec2 at;
+        const std::size_t button = !last && buttonPosition(buttons, 2, at) ? 2 : 0;
+        if (!buttonPosition(buttons, button, at)) return false;
+        run({tap(at), button == 0 ? kSettle : afterNext});
+        return button != 0;
+    }
+
     void fillIn() {
         if (!startNewestLevel(1, ggxs_GameLayer::kLevelMapMode)) return;
         for (int pass = 0; pass < 3; ++pass) {
             if (!fillInPass((round_ + pass) % 4)) return;
             declineRating(g_ggxs_mainlayer);
-            engine::Vec2 at;
             ggxs_FinishDlgLayer* dialog = fillInDialog();
-            const bool last = pass == 2;
-            const std::size_t button =
-                !last && dialog && buttonPosition(dialog->buttonMenu(), 2, at) ? 2 : 0;
-            if (!dialog || !buttonPosition(dialog->buttonMenu(), button, at)) return;
-            run({tap(at), button == 0 ? kSettle : "wait 0.6"});
-            if (button == 0) return;
+            if (!nextPassOrMap(dialog ? dialog->buttonMenu() : nullptr, pass == 2, "wait 0.6"))
+                return;
         }
     }
 
@@ -508,14 +514,9 @@ class Player {
         if (!startNewestLevel(3, clsrw_GameLayer::kRiddleMapMode)) return;
         for (int pass = 0; pass < 3; ++pass) {
             if (!riddlePass((round_ + pass) % 3)) return;
-            engine::Vec2 at;
             clsrw_FinishDlgLayer* dialog = riddleDialog();
-            const bool last = pass == 2;
-            const std::size_t button =
-                !last && dialog && buttonPosition(dialog->buttonMenu(), 2, at) ? 2 : 0;
-            if (!dialog || !buttonPosition(dialog->buttonMenu(), button, at)) return;
-            run({tap(at), button == 0 ? kSettle : "wait 0.3"});
-            if (button == 0) return;
+            if (!nextPassOrMap(dialog ? dialog->buttonMenu() : nullptr, pass == 2, "wait 0.3"))
+                return;
         }
     }
 
