@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/real_number.h"
 #include "engine/store/settings_salvage.h"
+#include "engine/store/sqlite_uri.h"
 
 namespace engine {
 namespace {
@@ -113,21 +114,6 @@ std::string moveAside(const std::string& path) {
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A file name as an SQLite URI path.
-std::string uriPath(const std::string& path) {
-    std::string out;
-    for (unsigned char c : path) {
-        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 std::string quotedName(const std::string& name) {
@@ -515,8 +501,8 @@ SettingsFile::Opened SettingsFile::open(const std::string& path) {
         // Read-only, a store in log mode cannot make the files its reader needs beside it;
         // the main file alone holds everything up to the last flush.
         std::string why;
-        auto frozen = connect("file:" + uriPath(path) + "?immutable=1",
-                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
+        auto frozen =
+            connect(immutableSqliteUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
         if (frozen) {
             Survey again = frozen->survey();
             if (again.kind != Kind::Unreadable) f = std::move(frozen), found = std::move(again);

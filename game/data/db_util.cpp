@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/store/sqlite_uri.h"
 
 std::vector<PoemTableRow> DBUtil::m_poemTableData;
 std::vector<QuestionTableRow> DBUtil::m_questionTableData;
@@ -28,28 +29,6 @@ void clearErrMsg() {
     DBUtil::errMsg = nullptr;
 }
 
-// A file name as an SQLite URI path: the characters a URI gives a meaning of its own are
-// written as escapes, so that no file name can add or change a query parameter.
-std::string uriPath(const std::string& path) {
-    std::string out;
-    for (const char c : path) {
-        switch (c) {
-            case '%':
-                out += "%25";
-                break;
-            case '?':
-                out += "%3F";
-                break;
-            case '#':
-                out += "%23";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 int DBUtil::open(const std::string& name, int flags, const std::string& path) {
@@ -71,12 +50,9 @@ int DBUtil::initDB(const char* path) {
 }
 
 int DBUtil::initImmutableDB(const std::string& path) {
-    // Nothing changes the file while it is open, so SQLite takes no locks and looks for no
-    // journal beside it: a folder that cannot be written is no obstacle.
-    // An absolute path follows an empty authority ("file:///..."), so that a path that starts
-    // with two slashes is not read as a host name.
-    const std::string uri = (path.starts_with('/') ? "file://" : "file:") + uriPath(path);
-    return open(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path);
+    // Opened immutable, the file needs no journal or lock beside it: a folder that cannot be
+    // written is no obstacle.
+    return open(engine::immutableSqliteUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path);
 }
 
 void DBUtil::closeDB() {
